@@ -1,0 +1,32 @@
+// Program-wide state, owned by the step loop and lent to the screens.
+#pragma once
+
+#include "console/field_editor.h"
+#include "console/screen_colors.h"
+#include "label/label_design.h"
+#include "print/output_device.h"
+#include "print/print_run.h"
+#include "profile/printer_profile.h"
+
+#include <string>
+
+namespace tagwell {
+
+struct Session {
+    Console& console;
+    const PrinterProfile& profile;
+    OutputDevice& device;
+    FieldEditor& editor;
+    ScreenColors colors;
+    LabelDesign design;
+    PrintRun run;
+    std::string labelDrive;
+};
+
+// The colours of the profile, with the fallback for equal text and background.
+ScreenColors screenColorsFor(const PrinterProfile& profile);
+
+// Runs the chain of screens until the user quits.
+void runApp(Session& session);
+
+} // namespace tagwell

@@ -1,0 +1,77 @@
+// The seam between the screens and the terminal: exactly the operations the
+// screens use. Rows and columns count from 1; text is CP437 bytes.
+#pragma once
+
+#include "console/keys.h"
+#include "console/screen_model.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+namespace tagwell {
+
+// Lock flag bits of the keyboard shift state.
+inline constexpr int kNumLock = 0x20;
+inline constexpr int kCapsLock = 0x40;
+
+// Thrown out of a key wait when SIGINT, SIGTERM or SIGHUP asks the program to end.
+struct TerminationRequested : std::runtime_error {
+    explicit TerminationRequested(int sig)
+        : std::runtime_error("terminated by signal"), signal(sig) {}
+    int signal;
+};
+
+class Console {
+  public:
+    virtual ~Console() = default;
+
+    virtual void clearScreen() = 0;
+    virtual void placeCursor(int row, int col) = 0;
+    // Also sets visibility and scan lines; a top line alone sets both lines.
+    virtual void placeCursor(int row, int col, bool visible, std::optional<int> top,
+                             std::optional<int> bottom = std::nullopt) = 0;
+    virtual int cursorRow() const = 0;
+    virtual int cursorCol() const = 0;
+    virtual void setColors(int fg, std::optional<int> bg = std::nullopt,
+                           std::optional<int> border = std::nullopt) = 0;
+    virtual void print(std::string_view bytes, bool lineEnd = false) = 0;
+
+    // Returns at once: a key, or nothing when none is waiting.
+    virtual std::optional<Key> readKey() = 0;
+    // Sleeps until input may be there or the time has passed.
+    virtual void waitForInput(int milliseconds) = 0;
+    // The shift-state byte; callers mask it with 0x60.
+    virtual int lockFlags() = 0;
+    // Duration in clock ticks of 1/18.2 second.
+    virtual void playTone(int hertz, double ticks) = 0;
+
+    // The screen as drawn so far (what the user sees after the next refresh).
+    virtual const ScreenModel& screen() const = 0;
+};
+
+// A Console whose screen operations go to a ScreenModel.
+class ModelConsole : public Console {
+  public:
+    void clearScreen() override { model_.clear(); }
+    void placeCursor(int row, int col) override { model_.placeCursor(row, col); }
+    void placeCursor(int row, int col, bool visible, std::optional<int> top,
+                     std::optional<int> bottom = std::nullopt) override {
+        model_.placeCursor(row, col);
+        model_.setCursorVisible(visible);
+        if (top) model_.setScanLines(*top, bottom);
+    }
+    int cursorRow() const override { return model_.cursorRow(); }
+    int cursorCol() const override { return model_.cursorCol(); }
+    void setColors(int fg, std::optional<int> bg = std::nullopt,
+                   std::optional<int> border = std::nullopt) override {
+        model_.setColors(fg, bg, border);
+    }
+    void print(std::string_view bytes, bool lineEnd = false) override { model_.print(bytes, lineEnd); }
+    const ScreenModel& screen() const override { return model_; }
+
+  protected:
+    ScreenModel model_;
+};
+
+} // namespace tagwell

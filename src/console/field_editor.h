@@ -1,0 +1,57 @@
+// The single-line field editor through which every answer is typed.
+#pragma once
+
+#include "console/console.h"
+#include "console/screen_colors.h"
+
+#include <string>
+
+namespace tagwell {
+
+struct EditResult {
+    std::string answer;
+    int exitKey = 0;        // 9 Tab, 27 Esc, or the scan code of the last extended key
+    bool navigated = false; // left by Tab, Esc or a navigation key
+};
+
+namespace FieldKind {
+inline constexpr int Text = 0;
+inline constexpr int Numeric = 1;
+inline constexpr int UpperCase = 2;
+} // namespace FieldKind
+
+// FieldSpec = kind x 100 + width.
+constexpr int fieldSpec(int kind, int width) { return kind * 100 + width; }
+
+// Keeps the program-wide state of the fields: auto-capitalise mode, the lock
+// flags last shown and the last result.
+class FieldEditor {
+  public:
+    FieldEditor(Console& console, const ScreenColors& colors, CursorLines cursor);
+
+    // Opens a field at the cursor and returns when it is left.
+    const EditResult& editField(int spec, std::string defaultText = {});
+    const EditResult& last() const { return result_; }
+
+    // Waits for any key as a field of width 0 waits (entry tone, lock
+    // indicator kept up to date); the key is returned to be dropped.
+    Key waitForAnyKey();
+
+    bool autoCapitalise() const { return autoCapitalise_; }
+    int shownLocks() const { return shownLocks_; }
+    Console& console() { return console_; }
+    const ScreenColors& colors() const { return colors_; }
+
+  private:
+    Key nextKey(int row, int col);
+    void showLocks(int flags, int row, int col);
+
+    Console& console_;
+    ScreenColors colors_;
+    CursorLines cursor_;
+    EditResult result_;
+    bool autoCapitalise_ = false;
+    int shownLocks_ = 0;
+};
+
+} // namespace tagwell

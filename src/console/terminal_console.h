@@ -1,0 +1,36 @@
+// The console on a real terminal, through ncursesw.
+#pragma once
+
+#include "console/console.h"
+
+namespace tagwell {
+
+// Installs handlers for SIGINT, SIGTERM and SIGHUP that only note the signal;
+// the next key wait then throws TerminationRequested.
+void installTerminationHandlers();
+// The signal noted, or 0.
+int pendingTermination();
+
+class TerminalConsole : public ModelConsole {
+  public:
+    // Takes over the terminal; throws std::runtime_error when there is none.
+    TerminalConsole();
+    ~TerminalConsole() override;
+    TerminalConsole(const TerminalConsole&) = delete;
+    TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+    // Gives the terminal back as it was; safe to call twice.
+    void restore();
+    bool monochrome() const;
+
+    std::optional<Key> readKey() override;
+    void waitForInput(int milliseconds) override;
+    int lockFlags() override;
+    void playTone(int hertz, double ticks) override;
+
+  private:
+    struct Impl;
+    Impl* impl_;
+};
+
+} // namespace tagwell

@@ -1,0 +1,40 @@
+// The one label design the program holds.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tagwell {
+
+struct PrinterProfile;
+
+struct LabelLine {
+    std::string pitch;  // "1".."8" once the editor has left the field
+    std::string center; // "Y": centred
+    std::string styles; // letters A..T select style codes
+    std::string text;
+    friend bool operator==(const LabelLine&, const LabelLine&) = default;
+};
+
+inline constexpr int kLabelSlots = 12;
+
+struct LabelDesign {
+    std::int16_t lineCount = 0;
+    std::array<LabelLine, kLabelSlots> lines{}; // line n is lines[n - 1]; never cleared
+
+    LabelLine& line(int n) { return lines[static_cast<std::size_t>(n - 1)]; }
+    const LabelLine& line(int n) const { return lines[static_cast<std::size_t>(n - 1)]; }
+
+    // Lines n..lineCount-1 move down one; line n becomes empty; the last is lost.
+    void insertBlankLine(int n);
+    // Lines n+1.. move up one; the last line takes the slot above the label.
+    void deleteLine(int n);
+};
+
+// The pitch of a line read as a number and rounded (empty gives 0).
+long pitchNumber(const LabelLine& line);
+// cpi of the line's pitch x 3.5, halves to even; 0 when no pitch is selected.
+int charsPerLine(const LabelLine& line, const PrinterProfile& profile);
+
+} // namespace tagwell

@@ -1,0 +1,41 @@
+// The bytes of one printed label line: a pure function of the line, the run
+// values and the profile.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tagwell {
+
+struct LabelLine;
+struct PrinterProfile;
+
+struct LineRequest {
+    int lineNumber = 1; // i, 1..lineCount
+    int lineCount = 5;
+    int across = 1;
+    long labelCount = 1; // of the current pass
+    long row = 1;        // within the current pass, from 1
+};
+
+struct ComposedLine {
+    std::string bytes;    // everything to send, in order
+    bool refused = false; // pitch above 8: bytes hold only reset and spacing
+};
+
+ComposedLine composeLabelLine(const LabelLine& line, const LineRequest& request,
+                              const PrinterProfile& profile);
+
+// Print pitch 1..8 for a pitch value and text length; empty when refused
+// (pitch value above 8).
+std::optional<int> fitPitch(long pitchValue, std::size_t textLength, const PrinterProfile& profile);
+
+// The text with its first pair of bars replaced by value, right-aligned.
+std::string fillSerialField(std::string_view text, double value);
+
+// Position (from 1) of a centred text of length textLength in a field of
+// charsPerLine: (W - L) div 2 + 1, rounding down.
+long placementStart(long charsPerLine, long textLength);
+
+} // namespace tagwell

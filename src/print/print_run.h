@@ -1,0 +1,23 @@
+// What a print run is set up with.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tagwell {
+
+struct MergeDirective {
+    std::string fileName; // empty: no merge file
+    bool readsCount = false;
+    int linesPerRecord = 0;
+    int directiveLine = 0;
+};
+
+struct PrintRun {
+    std::int16_t labelCount = 0;
+    int across = 1;
+    int rows = 0;
+    MergeDirective merge;
+};
+
+} // namespace tagwell

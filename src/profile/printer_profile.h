@@ -1,0 +1,61 @@
+// The printer profile tagwell.cfg: printer name, screen colours, control codes.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tagwell {
+
+class TextReader;
+
+using ControlCode = std::string; // raw bytes for the printer
+
+struct PitchEntry {
+    float cpi = 0.0f;
+    ControlCode selectCode;
+};
+
+inline constexpr double kLabelWidthInches = 3.5;
+inline constexpr int kPitchCount = 8;
+inline constexpr int kStyleCount = 20;
+inline constexpr std::string_view kStyleLetters = "ABCDEFGHIJKLMNOPQRST";
+inline constexpr std::string_view kProfileFileName = "tagwell.cfg";
+
+struct PrinterProfile {
+    std::string printerName;
+    int normalFg = 7;
+    int normalBg = 0;
+    int highlightFg = 15;
+    ControlCode resetCode;
+    ControlCode sixLpiCode;
+    ControlCode eightLpiCode;
+    std::array<PitchEntry, kPitchCount> pitches{}; // pitch n is pitches[n - 1]
+    std::array<std::string, 3> helpLines{};
+    std::array<ControlCode, kStyleCount> styleCodes{}; // letter A is styleCodes[0]
+
+    // Characters per line of pitch n (1..8): cpi x 3.5, halves to even; 0 for
+    // a number outside 1..8 or a pitch whose cpi is 0 or less.
+    int charsPerLine(long pitch) const;
+    const PitchEntry* pitch(long n) const;
+};
+
+// A fatal profile failure; what() names the file and the line.
+struct ProfileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the profile from the current directory (name matched without regard
+// to case). Throws ProfileError.
+PrinterProfile loadPrinterProfile();
+// Reads a profile from a file, or from text already in memory.
+PrinterProfile loadPrinterProfile(const std::filesystem::path& path);
+PrinterProfile parsePrinterProfile(TextReader& reader, const std::string& fileName);
+
+// Decodes one line of the control-code notation. Throws ProfileError (without
+// a file name) when an element lies outside 0..255 or a quote is not closed.
+ControlCode decodeControlCode(std::string_view line);
+
+} // namespace tagwell

@@ -1,0 +1,140 @@
+#include "textio/text_reader.h"
+
+#include "textio/numbers.h"
+
+#include <utility>
+
+namespace tagwell {
+
+namespace {
+constexpr int kEndOfFileMark = 26;
+constexpr std::size_t kChunk = 64 * 1024;
+} // namespace
+
+TextReader::TextReader(std::string contents) : buf_(std::move(contents)) {}
+
+TextReader::TextReader(std::FILE* file) : file_(file) {}
+
+std::optional<TextReader> TextReader::open(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    return TextReader(f);
+}
+
+TextReader::TextReader(TextReader&& other) noexcept
+    : file_(std::exchange(other.file_, nullptr)), buf_(std::move(other.buf_)),
+      pos_(other.pos_), ended_(other.ended_), ioError_(other.ioError_), line_(other.line_) {}
+
+TextReader& TextReader::operator=(TextReader&& other) noexcept {
+    if (this != &other) {
+        close();
+        file_ = std::exchange(other.file_, nullptr);
+        buf_ = std::move(other.buf_);
+        pos_ = other.pos_;
+        ended_ = other.ended_;
+        ioError_ = other.ioError_;
+        line_ = other.line_;
+    }
+    return *this;
+}
+
+TextReader::~TextReader() { close(); }
+
+void TextReader::close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+bool TextReader::fill() {
+    if (!file_) return false;
+    buf_.resize(kChunk);
+    std::size_t n = std::fread(buf_.data(), 1, kChunk, file_);
+    buf_.resize(n);
+    pos_ = 0;
+    if (n == 0) {
+        if (std::ferror(file_)) ioError_ = true;
+        close();
+        return false;
+    }
+    return true;
+}
+
+int TextReader::peek() {
+    for (;;) {
+        if (ended_) return -1;
+        if (pos_ >= buf_.size() && !fill()) {
+            ended_ = true;
+            return -1;
+        }
+        auto c = static_cast<unsigned char>(buf_[pos_]);
+        if (c == 0) { // NUL bytes are dropped
+            ++pos_;
+            continue;
+        }
+        if (c == kEndOfFileMark) {
+            ended_ = true;
+            close();
+            return -1;
+        }
+        return c;
+    }
+}
+
+int TextReader::get() {
+    int c = peek();
+    if (c < 0) return c;
+    ++pos_;
+    if (c == '\n' || (c == '\r' && peek() != '\n')) ++line_;
+    return c;
+}
+
+bool TextReader::atEnd() { return peek() < 0; }
+
+void TextReader::skipLineEnd() {
+    int c = peek();
+    if (c == '\r') {
+        get();
+        if (peek() == '\n') get();
+    } else if (c == '\n') {
+        get();
+    }
+}
+
+std::optional<std::string> TextReader::readLine() {
+    if (atEnd()) return std::nullopt;
+    std::string line;
+    for (int c = peek(); c >= 0 && c != '\r' && c != '\n'; c = peek()) {
+        line.push_back(static_cast<char>(c));
+        get();
+    }
+    skipLineEnd();
+    return line;
+}
+
+std::optional<double> TextReader::readNumberField() {
+    if (atEnd()) return std::nullopt;
+    while (peek() == ' ') get();
+    int c = peek();
+    if (c == '\r' || c == '\n') { // an empty field at a line end
+        skipLineEnd();
+        return 0.0;
+    }
+    std::string text;
+    for (c = peek(); c >= 0 && c != ',' && c != ' ' && c != '\r' && c != '\n'; c = peek()) {
+        text.push_back(static_cast<char>(c));
+        get();
+    }
+    if (c == ' ') {
+        while (peek() == ' ') get();
+        c = peek();
+    }
+    if (c == ',')
+        get();
+    else if (c == '\r' || c == '\n')
+        skipLineEnd();
+    return parseNumber(text);
+}
+
+} // namespace tagwell

@@ -1,0 +1,58 @@
+// Sequential reading of the DOS-era text files (profile, label, merge).
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tagwell {
+
+// Reads a text file the way every file of the program is read: CR LF or a
+// lone LF ends a line, byte 26 ends the file, NUL bytes are dropped.
+// Reading past the end is a failure (an empty optional).
+class TextReader {
+  public:
+    // In-memory text (tests, fuzzing).
+    explicit TextReader(std::string contents);
+    // Opens a file; empty when it cannot be opened.
+    static std::optional<TextReader> open(const std::filesystem::path& path);
+
+    TextReader(TextReader&& other) noexcept;
+    TextReader& operator=(TextReader&& other) noexcept;
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+    ~TextReader();
+
+    bool atEnd();
+    // Next byte without taking it; -1 at the end.
+    int peek();
+    // Takes the next byte; -1 at the end.
+    int get();
+
+    // Everything up to the line end, which is consumed.
+    std::optional<std::string> readLine();
+    // One number field (blank-, comma- or line-separated).
+    std::optional<double> readNumberField();
+    // Consumes a line end (CR, CR LF or LF) if one is next.
+    void skipLineEnd();
+    // Line number (from 1) of the next byte; for messages.
+    long lineNumber() const { return line_; }
+    // True when the file could not be read (an I/O error, not the end).
+    bool ioError() const { return ioError_; }
+    void close();
+
+  private:
+    explicit TextReader(std::FILE* file);
+    bool fill();
+
+    std::FILE* file_ = nullptr;
+    std::string buf_;
+    std::size_t pos_ = 0;
+    bool ended_ = false;
+    bool ioError_ = false;
+    long line_ = 1;
+};
+
+} // namespace tagwell
