@@ -17,7 +17,8 @@ void runApp(Session& s) {
     s.console.clearScreen();
     s.console.placeCursor(10, 1);
     s.console.print(s.profile.printerName);
-    s.editor.waitForAnyKey();
+    while (!s.console.readKey())
+        s.console.waitForInput(50);
 }
 
 } // namespace tagwell

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
         TerminalConsole terminal;
         ScreenColors colors = screenColorsFor(profile);
         FieldEditor editor(terminal, colors,
-                           terminal.monochrome() ? CursorLines::monochrome() : CursorLines::colour());
+                           terminal.monochrome() ? CursorLines::monochrome()
+                                                 : CursorLines::colour());
         Session session{terminal, profile, *device, editor, colors, {}, {}, {}};
         runApp(session);
         device->close();

@@ -67,7 +67,9 @@ class ModelConsole : public Console {
                    std::optional<int> border = std::nullopt) override {
         model_.setColors(fg, bg, border);
     }
-    void print(std::string_view bytes, bool lineEnd = false) override { model_.print(bytes, lineEnd); }
+    void print(std::string_view bytes, bool lineEnd = false) override {
+        model_.print(bytes, lineEnd);
+    }
     const ScreenModel& screen() const override { return model_; }
 
   protected:

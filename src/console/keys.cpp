@@ -20,16 +20,26 @@ struct Named {
 };
 
 constexpr Named kNamed[] = {
-    {"enter", Key::ch(KeyChar::Enter)},    {"tab", Key::ch(KeyChar::Tab)},
-    {"esc", Key::ch(KeyChar::Esc)},        {"bs", Key::ch(KeyChar::Backspace)},
-    {"lt", Key::ch('<')},                  {"left", Key::ext(Scan::Left)},
-    {"right", Key::ext(Scan::Right)},      {"c-left", Key::ext(Scan::CtrlLeft)},
-    {"c-right", Key::ext(Scan::CtrlRight)}, {"home", Key::ext(Scan::Home)},
-    {"end", Key::ext(Scan::End)},          {"c-end", Key::ext(Scan::CtrlEnd)},
-    {"ins", Key::ext(Scan::Ins)},          {"del", Key::ext(Scan::Del)},
-    {"up", Key::ext(Scan::Up)},            {"down", Key::ext(Scan::Down)},
-    {"pgup", Key::ext(Scan::PgUp)},        {"pgdn", Key::ext(Scan::PgDn)},
-    {"s-tab", Key::ext(Scan::ShiftTab)},   {"f11", Key::ext(Scan::F11)},
+    {"enter", Key::ch(KeyChar::Enter)},
+    {"tab", Key::ch(KeyChar::Tab)},
+    {"esc", Key::ch(KeyChar::Esc)},
+    {"bs", Key::ch(KeyChar::Backspace)},
+    {"lt", Key::ch('<')},
+    {"left", Key::ext(Scan::Left)},
+    {"right", Key::ext(Scan::Right)},
+    {"c-left", Key::ext(Scan::CtrlLeft)},
+    {"c-right", Key::ext(Scan::CtrlRight)},
+    {"home", Key::ext(Scan::Home)},
+    {"end", Key::ext(Scan::End)},
+    {"c-end", Key::ext(Scan::CtrlEnd)},
+    {"ins", Key::ext(Scan::Ins)},
+    {"del", Key::ext(Scan::Del)},
+    {"up", Key::ext(Scan::Up)},
+    {"down", Key::ext(Scan::Down)},
+    {"pgup", Key::ext(Scan::PgUp)},
+    {"pgdn", Key::ext(Scan::PgDn)},
+    {"s-tab", Key::ext(Scan::ShiftTab)},
+    {"f11", Key::ext(Scan::F11)},
     {"f12", Key::ext(Scan::F12)},
 };
 
@@ -44,23 +54,27 @@ ScriptStep parseName(std::string_view name) {
     for (const auto& n : kNamed)
         if (n.name == name) return {ScriptStep::Kind::KeyPress, n.key, 0};
     if (name.size() == 3 && name.substr(0, 2) == "a-") {
-        if (auto scan = altLetterScan(name[2])) return {ScriptStep::Kind::KeyPress, Key::ext(scan), 0};
+        if (auto scan = altLetterScan(name[2]))
+            return {ScriptStep::Kind::KeyPress, Key::ext(scan), 0};
     }
     if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f') {
         int n = 0;
         for (char c : name.substr(1)) {
-            if (c < '0' || c > '9') throw std::invalid_argument("unknown key <" + std::string(name) + ">");
+            if (c < '0' || c > '9')
+                throw std::invalid_argument("unknown key <" + std::string(name) + ">");
             n = n * 10 + (c - '0');
         }
         if (n >= 1 && n <= 10)
-            return {ScriptStep::Kind::KeyPress, Key::ext(static_cast<std::uint8_t>(Scan::F1 + n - 1)), 0};
+            return {ScriptStep::Kind::KeyPress,
+                    Key::ext(static_cast<std::uint8_t>(Scan::F1 + n - 1)), 0};
     }
     if (name.size() == 3 && name[0] == 'x' && hexDigit(name[1]) >= 0 && hexDigit(name[2]) >= 0)
         return {ScriptStep::Kind::KeyPress,
                 Key::ch(static_cast<std::uint8_t>(hexDigit(name[1]) * 16 + hexDigit(name[2]))), 0};
     if (name.substr(0, 6) == "locks=") {
         int n = 0;
-        for (char c : name.substr(6)) n = n * 10 + (c - '0');
+        for (char c : name.substr(6))
+            n = n * 10 + (c - '0');
         return {ScriptStep::Kind::Locks, Key{}, n};
     }
     throw std::invalid_argument("unknown key <" + std::string(name) + ">");
@@ -83,7 +97,8 @@ std::vector<ScriptStep> keys(std::string_view text) {
             out.push_back(parseName(text.substr(i + 1, close - i - 1)));
             i = close;
         } else {
-            out.push_back({ScriptStep::Kind::KeyPress, Key::ch(static_cast<std::uint8_t>(text[i])), 0});
+            out.push_back(
+                {ScriptStep::Kind::KeyPress, Key::ch(static_cast<std::uint8_t>(text[i])), 0});
         }
     }
     return out;
@@ -95,7 +110,8 @@ std::string keyName(Key key) {
     if (key.extended) {
         for (char c = 'a'; c <= 'z'; ++c)
             if (altLetterScan(c) == key.code) return std::string("<a-") + c + ">";
-        if (key.code >= Scan::F1 && key.code < Scan::F1 + 10) return "<f" + std::to_string(key.code - Scan::F1 + 1) + ">";
+        if (key.code >= Scan::F1 && key.code < Scan::F1 + 10)
+            return "<f" + std::to_string(key.code - Scan::F1 + 1) + ">";
         return "<scan" + std::to_string(key.code) + ">";
     }
     if (key.code >= 32 && key.code < 127) return std::string(1, static_cast<char>(key.code));

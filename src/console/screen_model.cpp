@@ -58,7 +58,8 @@ const Cell& ScreenModel::cell(int row, int col) const {
 
 std::string ScreenModel::text(int row, int col, int len) const {
     std::string out;
-    for (int c = col; c < col + len && c <= kCols; ++c) out.push_back(static_cast<char>(cell(row, c).ch));
+    for (int c = col; c < col + len && c <= kCols; ++c)
+        out.push_back(static_cast<char>(cell(row, c).ch));
     return out;
 }
 

@@ -2,7 +2,9 @@
 
 namespace tagwell {
 
-void VirtualConsole::type(std::string_view keyText) { script(keys(keyText)); }
+void VirtualConsole::type(std::string_view keyText) {
+    script(keys(keyText));
+}
 
 void VirtualConsole::script(const std::vector<ScriptStep>& steps) {
     script_.insert(script_.end(), steps.begin(), steps.end());

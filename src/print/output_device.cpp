@@ -100,8 +100,7 @@ DeviceTarget resolveDevice(const std::string& name) {
     if (u.size() == 4 && u.compare(0, 3, "COM") == 0 && u[3] >= '1' && u[3] <= '4')
         return {"/dev/ttyS" + std::string(1, static_cast<char>(u[3] - 1)), false, false};
     if (u == "NUL") return {"/dev/null", false, false};
-    if (name.empty())
-        throw DeviceError("output device: no name given after /OUT=");
+    if (name.empty()) throw DeviceError("output device: no name given after /OUT=");
     return {name, false, true};
 }
 

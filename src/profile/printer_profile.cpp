@@ -30,13 +30,13 @@ ControlCode decodeControlCode(std::string_view line) {
             std::string_view digits = line.substr(i, 3);
             auto value = roundHalfEven(parseNumber(digits));
             if (value < 0 || value > 255)
-                throw ProfileError("control code value " + std::string(digits) + " is outside 0..255");
+                throw ProfileError("control code value " + std::string(digits) +
+                                   " is outside 0..255");
             code.push_back(static_cast<char>(value));
             i += 4;
         } else if (c == '"') {
             auto close = line.find('"', i);
-            if (close == std::string_view::npos)
-                throw ProfileError("a double quote is not closed");
+            if (close == std::string_view::npos) throw ProfileError("a double quote is not closed");
             code.append(line.substr(i, close - i));
             i = close + 2;
         } else {
@@ -59,7 +59,9 @@ class ProfileParser {
     std::string line() {
         long at = in_.lineNumber();
         auto l = in_.readLine();
-        if (!l) fail(at, in_.ioError() ? "the file cannot be read" : "the file ends too early (78 lines are needed)");
+        if (!l)
+            fail(at, in_.ioError() ? "the file cannot be read"
+                                   : "the file ends too early (78 lines are needed)");
         return *l;
     }
     void skip() { line(); }
@@ -72,7 +74,8 @@ class ProfileParser {
     int colour(const char* name) {
         long at = in_.lineNumber();
         auto v = roundHalfEven(number());
-        if (v < 0 || v > 15) fail(at, std::string(name) + " " + std::to_string(v) + " is not a colour number 0..15");
+        if (v < 0 || v > 15)
+            fail(at, std::string(name) + " " + std::to_string(v) + " is not a colour number 0..15");
         return static_cast<int>(v);
     }
     ControlCode code() {
@@ -95,24 +98,25 @@ class ProfileParser {
 
     PrinterProfile parse() {
         PrinterProfile p;
-        p.printerName = line();     // 1
-        skip(), skip();             // 2, 3
-        p.normalFg = colour("text colour");      // 4
+        p.printerName = line();             // 1
+        skip(), skip();                     // 2, 3
+        p.normalFg = colour("text colour"); // 4
         p.normalBg = colour("background colour");
         p.highlightFg = colour("highlight colour");
-        skip();                     // 5
-        p.resetCode = code();       // 6
-        skip();                     // 7
-        p.sixLpiCode = code();      // 8
-        skip();                     // 9
-        p.eightLpiCode = code();    // 10
+        skip();                         // 5
+        p.resetCode = code();           // 6
+        skip();                         // 7
+        p.sixLpiCode = code();          // 8
+        skip();                         // 9
+        p.eightLpiCode = code();        // 10
         for (auto& pitch : p.pitches) { // 11..34
             skip();
             pitch.cpi = cpi();
             pitch.selectCode = code();
         }
-        skip();                     // 35
-        for (auto& help : p.helpLines) help = line(); // 36..38
+        skip(); // 35
+        for (auto& help : p.helpLines)
+            help = line();                 // 36..38
         for (auto& style : p.styleCodes) { // 39..78
             skip();
             style = code();
@@ -140,8 +144,9 @@ PrinterProfile loadPrinterProfile(const std::filesystem::path& path) {
 PrinterProfile loadPrinterProfile() {
     auto found = findFileNoCase(std::string(kProfileFileName));
     if (!found)
-        throw ProfileError(std::string(kProfileFileName) +
-                           ": no such file in the current directory (the printer profile is needed)");
+        throw ProfileError(
+            std::string(kProfileFileName) +
+            ": no such file in the current directory (the printer profile is needed)");
     return loadPrinterProfile(*found);
 }
 

@@ -7,12 +7,15 @@
 namespace tagwell {
 
 namespace {
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 } // namespace
 
 double parseNumber(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
     std::size_t start = i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -21,10 +24,12 @@ double parseNumber(std::string_view text) {
     }
     std::size_t digitsStart = i;
     std::size_t digits = 0;
-    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    while (i < text.size() && isDigit(text[i]))
+        ++i, ++digits;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+        while (i < text.size() && isDigit(text[i]))
+            ++i, ++digits;
     }
     if (digits == 0) return 0.0;
     std::size_t end = i;
@@ -32,7 +37,8 @@ double parseNumber(std::string_view text) {
         std::size_t j = i + 1;
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
         if (j < text.size() && isDigit(text[j])) {
-            while (j < text.size() && isDigit(text[j])) ++j;
+            while (j < text.size() && isDigit(text[j]))
+                ++j;
             end = j;
         }
     }
@@ -64,7 +70,8 @@ std::int64_t roundHalfEven(double value) {
 
 std::optional<std::int16_t> toInt16(double value) {
     std::int64_t v = roundHalfEven(value);
-    if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
+    if (v < std::numeric_limits<std::int16_t>::min() ||
+        v > std::numeric_limits<std::int16_t>::max())
         return std::nullopt;
     return static_cast<std::int16_t>(v);
 }
@@ -76,6 +83,8 @@ std::string numberText(std::int64_t value) {
     return digits;
 }
 
-std::string numberLine(std::int64_t value) { return numberText(value) + std::string(kCrLf); }
+std::string numberLine(std::int64_t value) {
+    return numberText(value) + std::string(kCrLf);
+}
 
 } // namespace tagwell

@@ -24,8 +24,8 @@ std::optional<TextReader> TextReader::open(const std::filesystem::path& path) {
 }
 
 TextReader::TextReader(TextReader&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)), buf_(std::move(other.buf_)),
-      pos_(other.pos_), ended_(other.ended_), ioError_(other.ioError_), line_(other.line_) {}
+    : file_(std::exchange(other.file_, nullptr)), buf_(std::move(other.buf_)), pos_(other.pos_),
+      ended_(other.ended_), ioError_(other.ioError_), line_(other.line_) {}
 
 TextReader& TextReader::operator=(TextReader&& other) noexcept {
     if (this != &other) {
@@ -40,7 +40,9 @@ TextReader& TextReader::operator=(TextReader&& other) noexcept {
     return *this;
 }
 
-TextReader::~TextReader() { close(); }
+TextReader::~TextReader() {
+    close();
+}
 
 void TextReader::close() {
     if (file_) std::fclose(file_);
@@ -90,7 +92,9 @@ int TextReader::get() {
     return c;
 }
 
-bool TextReader::atEnd() { return peek() < 0; }
+bool TextReader::atEnd() {
+    return peek() < 0;
+}
 
 void TextReader::skipLineEnd() {
     int c = peek();
@@ -115,7 +119,8 @@ std::optional<std::string> TextReader::readLine() {
 
 std::optional<double> TextReader::readNumberField() {
     if (atEnd()) return std::nullopt;
-    while (peek() == ' ') get();
+    while (peek() == ' ')
+        get();
     int c = peek();
     if (c == '\r' || c == '\n') { // an empty field at a line end
         skipLineEnd();
@@ -127,7 +132,8 @@ std::optional<double> TextReader::readNumberField() {
         get();
     }
     if (c == ' ') {
-        while (peek() == ' ') get();
+        while (peek() == ' ')
+            get();
         c = peek();
     }
     if (c == ',')

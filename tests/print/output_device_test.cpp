@@ -1,0 +1,93 @@
+#include "print/output_device.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace tagwell {
+namespace {
+
+using test::MemoryDevice;
+
+TEST(OutputDevice, BuffersUntilFlushed) {
+    MemoryDevice m;
+    EXPECT_TRUE(m.device.send("abc"));
+    EXPECT_EQ(m.bytes, "");
+    EXPECT_EQ(m.written(), "abc");
+    std::string big(20000, 'x');
+    EXPECT_TRUE(m.device.send(big)); // a full buffer goes out by itself
+    EXPECT_EQ(m.bytes.size(), 20003u);
+}
+
+// A sink that takes at most n bytes a call, to show short writes resume.
+struct TrickleSink : ByteSink {
+    std::string out;
+    long write(const char* d, std::size_t n, std::string&) override {
+        std::size_t k = n < 3 ? n : 3;
+        out.append(d, k);
+        return static_cast<long>(k);
+    }
+};
+
+TEST(OutputDevice, ShortWritesResume) {
+    auto sink = std::make_unique<TrickleSink>();
+    auto* s = sink.get();
+    OutputDevice d(std::move(sink), "t");
+    d.send("hello, world");
+    EXPECT_TRUE(d.flush());
+    EXPECT_EQ(s->out, "hello, world");
+}
+
+TEST(OutputDevice, RetryResumesWhereTheStreamStopped) {
+    for (std::size_t failing = 1; failing <= 3; ++failing) {
+        MemoryDevice m;
+        m.sink->failOn = [&](std::size_t call) { return call == failing; };
+        std::vector<std::string> reasons;
+        m.device.setErrorHandler([&](const std::string& why) {
+            reasons.push_back(why);
+            return true;
+        });
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(m.device.send("line " + std::to_string(i)));
+            EXPECT_TRUE(m.device.flush());
+        }
+        EXPECT_EQ(m.bytes, "line 0line 1line 2");
+        EXPECT_EQ(reasons, std::vector<std::string>{"injected failure"});
+    }
+}
+
+TEST(OutputDevice, AbandonDropsWhatWasNotWritten) {
+    MemoryDevice m;
+    m.sink->failOn = [](std::size_t call) { return call == 1; };
+    m.device.setErrorHandler([](const std::string&) { return false; });
+    m.device.send("lost");
+    EXPECT_FALSE(m.device.flush());
+    EXPECT_EQ(m.device.pending(), 0u);
+    m.device.send("kept");
+    EXPECT_TRUE(m.device.flush());
+    EXPECT_EQ(m.bytes, "kept");
+}
+
+TEST(OutputDevice, DeviceNames) {
+    EXPECT_EQ(resolveDevice("NUL").path, "/dev/null");
+    EXPECT_EQ(resolveDevice("nul:").path, "/dev/null");
+    EXPECT_EQ(resolveDevice("COM1:").path, "/dev/ttyS0");
+    EXPECT_EQ(resolveDevice("com4").path, "/dev/ttyS3");
+    auto file = resolveDevice("Labels.PRN");
+    EXPECT_TRUE(file.file);
+    EXPECT_EQ(file.path, "Labels.PRN");
+    EXPECT_THROW(resolveDevice(""), DeviceError);
+}
+
+TEST(OutputDevice, OpeningAFileCreatesItAnew) {
+    test::TempDir dir;
+    test::writeFile("out.prn", "old contents");
+    {
+        auto d = openOutputDevice("out.prn");
+        d->send("new");
+    }
+    EXPECT_EQ(test::readFile("out.prn"), "new");
+    EXPECT_THROW(openOutputDevice("no/such/dir/out.prn"), DeviceError);
+}
+
+} // namespace
+} // namespace tagwell

@@ -1,0 +1,126 @@
+#include "textio/numbers.h"
+#include "textio/text_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace tagwell {
+namespace {
+
+std::vector<std::string> allLines(std::string text) {
+    TextReader r(std::move(text));
+    std::vector<std::string> out;
+    while (auto line = r.readLine())
+        out.push_back(*line);
+    return out;
+}
+
+TEST(TextReader, LineEndsAndSpecialBytes) {
+    using V = std::vector<std::string>;
+    struct Case {
+        std::string text;
+        V lines;
+    } cases[] = {
+        {"", V{}},
+        {"abc", V{"abc"}},
+        {"abc\r\n", V{"abc"}},
+        {"  a b  \r\nc", V{"  a b  ", "c"}},
+        {"a\nb\n", V{"a", "b"}}, // written on Linux
+        {"a\rb\r", V{"a", "b"}}, // CR alone
+        {"a\r\n\r\nb", V{"a", "", "b"}},
+        {"a\r\nb\x1a"
+         "c\r\n",
+         V{"a", "b"}}, // byte 26 ends the file
+        {"\x1a"
+         "abc",
+         V{}},
+        {std::string("a\0b\r\n", 5), V{"ab"}}, // NUL dropped
+        {"\r\n", V{""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(allLines(c.text), c.lines) << c.text;
+}
+
+TEST(TextReader, ReadingPastTheEndFails) {
+    TextReader r("one\r\n");
+    EXPECT_EQ(r.readLine(), "one");
+    EXPECT_TRUE(r.atEnd());
+    EXPECT_FALSE(r.readLine());
+    EXPECT_FALSE(r.readNumberField());
+}
+
+TEST(TextReader, NumberFields) {
+    // Each case: the text, the values of successive number reads, then the
+    // line that is left.
+    struct Case {
+        std::string text;
+        std::vector<double> values;
+        std::string rest;
+    } cases[] = {
+        {" 5 \r\nnext", {5}, "next"}, // a line holding one number alone
+        {"7,1,15\r\nnext", {7, 1, 15}, "next"},
+        {"7 1 15\r\nnext", {7, 1, 15}, "next"},
+        {"7, 1 , 15  \r\nnext", {7, 1, 15}, "next"},
+        {"7 1 15 word\r\nnext", {7, 1, 15}, "word"},
+        {"\r\nnext", {0}, "next"}, // empty field at the line end
+        {"   \r\nnext", {0}, "next"},
+        {"10,/001\r\nnext", {10}, "/001"},
+        {"12.5\nnext", {12.5}, "next"},      // LF alone
+        {"-3e2x,7\r\n", {-300, 7}, "<end>"}, // the field runs to its separator
+        {"abc\r\nnext", {0}, "next"},
+    };
+    for (const auto& c : cases) {
+        TextReader r(c.text);
+        for (double v : c.values) {
+            auto got = r.readNumberField();
+            ASSERT_TRUE(got) << c.text;
+            EXPECT_EQ(*got, v) << c.text;
+        }
+        EXPECT_EQ(r.readLine().value_or("<end>"), c.rest) << c.text;
+    }
+}
+
+TEST(Numbers, ParseNumber) {
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"", 0},    {"   ", 0},   {"42", 42},    {"  42abc", 42}, {"0001", 1}, {"-3", -3},
+        {"+7", 7},  {"1.5", 1.5}, {".5", 0.5},   {"5.", 5},       {"-", 0},    {"+", 0},
+        {".", 0},   {"abc", 0},   {"1e3", 1000}, {"1E+2x", 100},  {"2e", 2},   {"3e-", 3},
+        {"1 2", 1}, {"--1", 0},   {"0.4", 0.4},  {"1,5", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseNumber(c.text), c.value) << c.text;
+    EXPECT_TRUE(std::isinf(parseNumber("1e999")));
+    EXPECT_EQ(parseNumber("1e-999"), 0.0);
+}
+
+TEST(Numbers, RoundHalfEvenAndInt16) {
+    struct Case {
+        double value;
+        long rounded;
+    } cases[] = {{52.5, 52}, {45.5, 46}, {17.5, 18}, {59.5, 60}, {0.5, 0}, {1.5, 2},
+                 {-0.5, 0},  {-1.5, -2}, {0.6, 1},   {0.4, 0},   {35, 35}, {-2.6, -3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(roundHalfEven(c.value), c.rounded) << c.value;
+    EXPECT_EQ(toInt16(32767.4), 32767);
+    EXPECT_FALSE(toInt16(32767.5));
+    EXPECT_EQ(toInt16(-32768), -32768);
+    EXPECT_FALSE(toInt16(99999));
+    EXPECT_FALSE(toInt16(1e300));
+    EXPECT_EQ(roundHalfEven(NAN), 0);
+}
+
+TEST(Numbers, NumberLines) {
+    EXPECT_EQ(numberLine(1), std::string("\x20\x31\x20\r\n"));
+    EXPECT_EQ(numberLine(5), " 5 \r\n");
+    EXPECT_EQ(numberLine(-3), "-3 \r\n");
+    EXPECT_EQ(numberLine(0), " 0 \r\n");
+    EXPECT_EQ(numberText(12), " 12 ");
+}
+
+} // namespace
+} // namespace tagwell
