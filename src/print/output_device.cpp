@@ -1,5 +1,6 @@
 #include "print/output_device.h"
 
+#include "print/cups_sink.h"
 #include "textio/file_names.h"
 
 #include <cerrno>
@@ -85,6 +86,7 @@ void OutputDevice::close() {
 
 DeviceTarget resolveDevice(const std::string& name) {
     std::string u = upper(name);
+    if (u.compare(0, 5, "CUPS:") == 0) return {name.substr(5), false, false, true};
     if (!u.empty() && u.back() == ':') u.pop_back();
     if (u == "PRN") u = "LPT1";
     if (u.size() == 4 && u.compare(0, 3, "LPT") == 0 && u[3] >= '1' && u[3] <= '3') {
@@ -106,6 +108,7 @@ DeviceTarget resolveDevice(const std::string& name) {
 
 std::unique_ptr<OutputDevice> openOutputDevice(const std::string& name) {
     DeviceTarget target = resolveDevice(name);
+    if (target.cups) return std::make_unique<OutputDevice>(openCupsSink(target.path), name);
     int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
     if (target.file) flags |= O_CREAT | O_TRUNC;
     int fd = ::open(target.path.c_str(), flags, 0666);

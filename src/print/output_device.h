@@ -68,11 +68,13 @@ class OutputDevice {
 
 // The path a device name stands for: LPT1:..LPT3: and PRN are the first
 // printer device node that exists, COM1:..COM4: the serial ports, NUL
-// /dev/null; any other name is a file. Throws DeviceError.
+// /dev/null, CUPS:NAME a CUPS queue (CUPS: alone the default one); any
+// other name is a file. Throws DeviceError.
 struct DeviceTarget {
     std::string path;
     bool printerPort = false;
     bool file = false;
+    bool cups = false; // path is the queue name; empty for the default destination
 };
 DeviceTarget resolveDevice(const std::string& name);
 

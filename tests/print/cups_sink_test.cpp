@@ -1,0 +1,63 @@
+#include "print/output_device.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace tagwell {
+namespace {
+
+// Runs against the private print server that the test script starts; its
+// queue RAWQ copies every job to out/labels.prn under TAGWELL_TEST_CUPS_DIR.
+class CupsOutput : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* dir = std::getenv("TAGWELL_TEST_CUPS_DIR");
+        if (!dir || !std::getenv("CUPS_SERVER")) GTEST_SKIP() << "no private print server";
+        out_ = std::filesystem::path(dir) / "out/labels.prn";
+        std::filesystem::remove(out_);
+    }
+    std::string waitForOutput(std::size_t size) {
+        for (int i = 0; i < 300; ++i) {
+            std::string got = test::readFile(out_);
+            if (got.size() >= size) return got;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return test::readFile(out_);
+    }
+    std::filesystem::path out_;
+};
+
+TEST_F(CupsOutput, RawBytesReachTheQueueUnchanged) {
+    std::string bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.push_back(static_cast<char>(i));
+    bytes += std::string(20000, 'x') + "\x1b@\r\n";
+    {
+        auto device = openOutputDevice("CUPS:RAWQ");
+        for (std::size_t i = 0; i < bytes.size(); i += 1000)
+            device->send(bytes.substr(i, 1000));
+        device->close();
+    }
+    EXPECT_EQ(waitForOutput(bytes.size()), bytes);
+}
+
+TEST_F(CupsOutput, DefaultDestinationAndMissingQueue) {
+    {
+        auto device = openOutputDevice("CUPS:");
+        device->send("default\r\n");
+    }
+    EXPECT_EQ(waitForOutput(9), "default\r\n");
+    try {
+        openOutputDevice("CUPS:NoSuchQueue");
+        FAIL();
+    } catch (const DeviceError& e) {
+        EXPECT_NE(std::string(e.what()).find("NoSuchQueue"), std::string::npos) << e.what();
+    }
+}
+
+} // namespace
+} // namespace tagwell
