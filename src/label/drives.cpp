@@ -1,5 +1,6 @@
 #include "label/drives.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -8,6 +9,13 @@ namespace tagwell {
 namespace {
 bool isLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Names are typed the DOS way: a backslash separates directories.
+std::string withSlashes(std::string_view name) {
+    std::string out(name);
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
 }
 } // namespace
 
@@ -25,9 +33,13 @@ std::optional<std::filesystem::path> resolveDrivePath(std::string_view name) {
     if (name.size() >= 2 && name[1] == ':') {
         auto dir = driveDirectory(name.substr(0, 2));
         if (!dir) return std::nullopt;
-        return *dir / std::string(name.substr(2));
+        // "A:\NAME" is the top of drive A, not the root of the file system.
+        std::string rest = withSlashes(name.substr(2));
+        std::size_t skip = rest.find_first_not_of('/');
+        rest.erase(0, skip == std::string::npos ? rest.size() : skip);
+        return *dir / rest;
     }
-    return std::filesystem::path(std::string(name));
+    return std::filesystem::path(withSlashes(name));
 }
 
 } // namespace tagwell

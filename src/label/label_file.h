@@ -1,9 +1,8 @@
-// Label files (*.LBL): reading, writing, and the save dialogue.
+// Label files (*.LBL): reading and the bytes written.
 #pragma once
 
 #include "label/label_design.h"
 
-#include <filesystem>
 #include <string>
 
 namespace tagwell {
@@ -11,14 +10,21 @@ namespace tagwell {
 class FieldEditor;
 class TextReader;
 
+inline constexpr const char* kLabelFileError = "Error in file.  Press Enter to continue.";
+
 // Reads a label file into the design; on failure shows "Error in file.  Press
 // Enter to continue." at row 23, column 20 and waits in a field of width 0.
-// The name is matched without regard to case. Returns true when read whole.
+// The name may begin with a drive and is matched without regard to case.
+// Returns true when the file was read whole.
 bool readLabelFile(const std::string& fileName, LabelDesign& design, FieldEditor& editor);
-// The reading rules alone: false on a failure, with the fields read so far stored.
+
+// The reading rules alone: false on a failure, with every field read before it
+// stored. A count that is not a number, beyond 16 bits or above 12 is a
+// failure and is not stored; a count of 0 or less reads no lines.
 bool readLabelText(TextReader& reader, LabelDesign& design);
 
-// The file's bytes for the design.
+// The file's bytes for the design: the count line, then a field line and a
+// text line for each of lines 1..lineCount, CR LF each.
 std::string labelFileBytes(const LabelDesign& design);
 
 } // namespace tagwell

@@ -4,29 +4,36 @@
 #include "label/label_design.h"
 
 #include <filesystem>
-#include <memory>
 #include <string>
+#include <string_view>
 
 namespace tagwell {
 
 class FieldEditor;
 
 // The file operations of a save, so that tests can fail any one of them.
+// Each returns an empty string on success, else the reason.
 class SaveFileOps {
   public:
     virtual ~SaveFileOps() = default;
-    // Each returns an empty string on success, else the reason.
-    virtual std::string createTemp(const std::filesystem::path& dir, std::filesystem::path& temp, int& fd) = 0;
-    virtual std::string write(int fd, const std::string& bytes) = 0;
-    virtual std::string syncAndClose(int fd) = 0;
+    // Creates a new file in dir, open for writing; leaves nothing on failure.
+    virtual std::string createTemp(const std::filesystem::path& dir, std::filesystem::path& temp,
+                                   int& fd) = 0;
+    virtual std::string write(int fd, std::string_view bytes) = 0;
+    // Gives the open file the permissions of the file it is to replace.
     virtual std::string copyMode(const std::filesystem::path& from, int fd) = 0;
-    virtual std::string rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
-    virtual void remove(const std::filesystem::path& path) = 0;
+    // Flushes the file to disk and closes it; fd is closed whatever the outcome.
+    virtual std::string syncAndClose(int fd) = 0;
+    virtual std::string rename(const std::filesystem::path& from,
+                               const std::filesystem::path& to) = 0;
+    // Cleans up after a failure: closes fd unless it is -1, removes temp.
+    virtual void discard(int fd, const std::filesystem::path& temp) = 0;
 };
 SaveFileOps& realSaveFileOps();
 
-// Writes the design to fileName, replacing an existing file whose name
-// matches without regard to case, atomically. Returns "" or the reason.
+// Writes the design to fileName (which may begin with a drive), replacing an
+// existing file whose name matches without regard to case, atomically: the
+// old file stays whole on any failure. Returns "" or the reason.
 std::string writeLabelFile(const std::string& fileName, const LabelDesign& design,
                            SaveFileOps& ops = realSaveFileOps());
 

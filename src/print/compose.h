@@ -2,6 +2,8 @@
 // values and the profile.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,14 +30,16 @@ ComposedLine composeLabelLine(const LabelLine& line, const LineRequest& request,
                               const PrinterProfile& profile);
 
 // Print pitch 1..8 for a pitch value and text length; empty when refused
-// (pitch value above 8).
+// (pitch value above 8). An empty text keeps a pitch below 1 as 0.
 std::optional<int> fitPitch(long pitchValue, std::size_t textLength, const PrinterProfile& profile);
 
-// The text with its first pair of bars replaced by value, right-aligned.
-std::string fillSerialField(std::string_view text, double value);
+// The text with its first pair of bars replaced by value, right-aligned over
+// the bars; unchanged when it has no pair of bars.
+std::string fillSerialField(std::string_view text, std::int64_t value);
 
 // Position (from 1) of a centred text of length textLength in a field of
-// charsPerLine: (W - L) div 2 + 1, rounding down.
+// charsPerLine: (W - L) div 2 + 1, rounding down; below 1 when the text is
+// longer than the field.
 long placementStart(long charsPerLine, long textLength);
 
 } // namespace tagwell

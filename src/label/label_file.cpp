@@ -1,0 +1,145 @@
+#include "label/label_file.h"
+
+#include "console/field_editor.h"
+#include "label/drives.h"
+#include "textio/file_names.h"
+#include "textio/numbers.h"
+#include "textio/text_reader.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace tagwell {
+
+namespace {
+
+bool isLineEnd(int c) {
+    return c == '\r' || c == '\n';
+}
+bool isDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+
+void skipBlanks(TextReader& r) {
+    while (r.peek() == ' ')
+        r.get();
+}
+
+// The text of the count field, read by the rules of a number field; empty
+// optional at the end of the file.
+std::optional<std::string> readCountText(TextReader& r) {
+    if (r.atEnd()) return std::nullopt;
+    skipBlanks(r);
+    std::string text;
+    int c = r.peek();
+    while (c >= 0 && c != ',' && c != ' ' && !isLineEnd(c)) {
+        text.push_back(static_cast<char>(r.get()));
+        c = r.peek();
+    }
+    if (c == ' ') {
+        skipBlanks(r);
+        c = r.peek();
+    }
+    if (c == ',')
+        r.get();
+    else if (isLineEnd(c))
+        r.skipLineEnd();
+    return text;
+}
+
+// An optional sign, then a digit or a point and a digit.
+bool startsWithNumber(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i < text.size() && text[i] == '.') ++i;
+    return i < text.size() && isDigit(text[i]);
+}
+
+// One quoted or unquoted string field of a field line.
+std::optional<std::string> readStringField(TextReader& r) {
+    if (r.atEnd()) return std::nullopt;
+    skipBlanks(r);
+    std::string value;
+    if (r.peek() == '"') {
+        r.get();
+        // Up to the next quote, line ends included.
+        for (int c = r.peek(); c >= 0 && c != '"'; c = r.peek())
+            value.push_back(static_cast<char>(r.get()));
+        if (r.peek() == '"') r.get();
+        skipBlanks(r);
+        // Anything else after the quote is left for the next field.
+        int c = r.peek();
+        if (c == ',')
+            r.get();
+        else if (isLineEnd(c))
+            r.skipLineEnd();
+        return value;
+    }
+    // A lone LF ends the field as it ends a line, so LF-only files read alike.
+    for (int c = r.peek(); c >= 0 && c != ',' && !isLineEnd(c); c = r.peek())
+        value.push_back(static_cast<char>(r.get()));
+    if (r.peek() == ',')
+        r.get();
+    else
+        r.skipLineEnd();
+    value.erase(value.find_last_not_of(' ') + 1);
+    return value;
+}
+
+} // namespace
+
+bool readLabelText(TextReader& reader, LabelDesign& design) {
+    auto countText = readCountText(reader);
+    if (!countText) return false;
+    // An empty count line is a count of 0; text that is no number is an error.
+    if (!countText->empty() && !startsWithNumber(*countText)) return false;
+    auto count = toInt16(parseNumber(*countText));
+    if (!count || *count > kLabelSlots) return false;
+    design.lineCount = *count;
+    for (int i = 1; i <= *count; ++i) {
+        LabelLine& line = design.line(i);
+        for (std::string* field : {&line.pitch, &line.center, &line.styles}) {
+            auto value = readStringField(reader);
+            if (!value) return false;
+            *field = std::move(*value);
+        }
+        auto text = reader.readLine();
+        if (!text) return false;
+        line.text = std::move(*text);
+    }
+    return true;
+}
+
+bool readLabelFile(const std::string& fileName, LabelDesign& design, FieldEditor& editor) {
+    bool whole = false;
+    if (auto path = resolveDrivePath(fileName)) {
+        if (auto found = findFileNoCase(*path)) {
+            if (auto reader = TextReader::open(*found)) {
+                whole = readLabelText(*reader, design) && !reader->ioError();
+                reader->close();
+            }
+        }
+    }
+    if (!whole) {
+        Console& console = editor.console();
+        console.placeCursor(23, 20);
+        console.print(kLabelFileError);
+        editor.editField(fieldSpec(FieldKind::Text, 0));
+    }
+    return whole;
+}
+
+std::string labelFileBytes(const LabelDesign& design) {
+    std::string out = numberLine(design.lineCount);
+    const int lines = std::min<int>(design.lineCount, kLabelSlots);
+    for (int i = 1; i <= lines; ++i) {
+        const LabelLine& line = design.line(i);
+        out += '"' + line.pitch + "\",\"" + line.center + "\",\"" + line.styles + '"';
+        out += kCrLf;
+        out += line.text;
+        out += kCrLf;
+    }
+    return out;
+}
+
+} // namespace tagwell

@@ -1,0 +1,167 @@
+#include "label/save_label.h"
+
+#include "console/field_editor.h"
+#include "label/drives.h"
+#include "label/label_file.h"
+#include "textio/file_names.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tagwell {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lastError() {
+    return std::strerror(errno);
+}
+
+class RealSaveFileOps : public SaveFileOps {
+  public:
+    std::string createTemp(const fs::path& dir, fs::path& temp, int& fd) override {
+        // O_EXCL with a fresh name; mode 0666 so that the umask applies as it
+        // does to any new file.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            fs::path name = dir / (".tagwell-" + std::to_string(::getpid()) + "-" +
+                                   std::to_string(counter_++) + ".tmp");
+            int opened = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (opened >= 0) {
+                temp = name;
+                fd = opened;
+                return {};
+            }
+            if (errno != EEXIST) return lastError();
+        }
+        return "no free temporary name";
+    }
+
+    std::string write(int fd, std::string_view bytes) override {
+        while (!bytes.empty()) {
+            ssize_t n = ::write(fd, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return lastError();
+            if (n == 0) return "nothing could be written";
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return {};
+    }
+
+    std::string copyMode(const fs::path& from, int fd) override {
+        struct stat st {};
+        if (::stat(from.c_str(), &st) != 0) return lastError();
+        if (::fchmod(fd, st.st_mode & 07777) != 0) return lastError();
+        return {};
+    }
+
+    std::string syncAndClose(int fd) override {
+        std::string reason;
+        if (::fsync(fd) != 0) reason = lastError();
+        if (::close(fd) != 0 && reason.empty()) reason = lastError();
+        return reason;
+    }
+
+    std::string rename(const fs::path& from, const fs::path& to) override {
+        if (::rename(from.c_str(), to.c_str()) != 0) return lastError();
+        // The new name is in place; making the directory entry durable is a
+        // bonus whose failure would not undo the save.
+        fs::path dir = to.parent_path().empty() ? fs::path(".") : to.parent_path();
+        int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            (void)::fsync(dirFd);
+            ::close(dirFd);
+        }
+        return {};
+    }
+
+    void discard(int fd, const fs::path& temp) override {
+        if (fd >= 0) ::close(fd);
+        if (!temp.empty()) ::unlink(temp.c_str());
+    }
+
+  private:
+    unsigned long counter_ = 0;
+};
+
+constexpr int kPromptRow = 21;
+constexpr int kPromptCol = 30;
+constexpr int kMessageRow = 22;
+constexpr int kMessageCol = 30;
+constexpr std::size_t kMessageWidth = 50; // columns 30..79: nothing wraps or scrolls
+constexpr std::string_view kSaving = "  ...saving";
+
+void showMessage(Console& console, std::string text) {
+    text.resize(kMessageWidth, ' ');
+    console.placeCursor(kMessageRow, kMessageCol);
+    console.print(text);
+}
+
+} // namespace
+
+SaveFileOps& realSaveFileOps() {
+    static RealSaveFileOps ops;
+    return ops;
+}
+
+std::string writeLabelFile(const std::string& fileName, const LabelDesign& design,
+                           SaveFileOps& ops) {
+    auto path = resolveDrivePath(fileName);
+    if (!path) return "no directory for drive " + fileName.substr(0, 2);
+    if (!path->has_filename()) return "no file name";
+    // Replace the file that a case-blind look-up finds, under its own name.
+    fs::path target = *path;
+    std::optional<fs::path> existing = findFileNoCase(target);
+    if (existing) target = *existing;
+    fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+
+    fs::path temp;
+    int fd = -1;
+    if (std::string reason = ops.createTemp(dir, temp, fd); !reason.empty()) return reason;
+    auto fail = [&](std::string reason) {
+        ops.discard(fd, temp);
+        return reason;
+    };
+    if (std::string reason = ops.write(fd, labelFileBytes(design)); !reason.empty())
+        return fail(reason);
+    if (existing) {
+        if (std::string reason = ops.copyMode(*existing, fd); !reason.empty()) return fail(reason);
+    }
+    std::string closed = ops.syncAndClose(fd);
+    fd = -1;
+    if (!closed.empty()) return fail(closed);
+    if (std::string reason = ops.rename(temp, target); !reason.empty()) return fail(reason);
+    return {};
+}
+
+void saveLabelDialog(FieldEditor& editor, const LabelDesign& design, SaveFileOps& ops) {
+    Console& console = editor.console();
+    bool failureShown = false;
+    for (;;) {
+        console.placeCursor(kPromptRow, kPromptCol);
+        console.print("Filename: ");
+        const EditResult& result = editor.editField(fieldSpec(FieldKind::UpperCase, 20));
+        if (result.navigated || result.answer.empty()) continue;
+        std::string name = result.answer.substr(0, result.answer.find('.')) + ".LBL";
+        console.print(kSaving, true);
+        std::string reason = writeLabelFile(name, design, ops);
+        if (reason.empty()) {
+            if (failureShown) {
+                showMessage(console, "");
+                console.placeCursor(kMessageRow, 1);
+            }
+            return;
+        }
+        showMessage(console, "Label not saved: " + reason);
+        // The next answer is typed over a line without the old "...saving".
+        console.placeCursor(kPromptRow, kPromptCol + 30);
+        console.print(std::string(kSaving.size(), ' '));
+        failureShown = true;
+    }
+}
+
+} // namespace tagwell
