@@ -2,10 +2,45 @@
 #include "app/session.h"
 #include "console/terminal_console.h"
 
+#include <cstring>
 #include <iostream>
+
+namespace {
+
+constexpr const char* kUsage = R"(Usage: tagwell [/OUT=DEVICE]
+       tagwell --help | --version
+
+Designs and prints labels on a printer driven by control codes. Run it in
+an 80x25 (or larger) terminal, in a directory that holds the printer profile
+tagwell.cfg; label files (*.LBL) and merge files are read from and saved to
+the current directory unless a drive is named.
+
+/OUT=DEVICE (any letter case) names where the printer bytes go; default LPT1:
+  LPT1: LPT2: LPT3: PRN   the first of /dev/usb/lpN and /dev/lpN that exists
+  COM1: .. COM4:          /dev/ttyS0 .. /dev/ttyS3
+  NUL                     /dev/null
+  CUPS:                   the default CUPS destination, as raw data
+  CUPS:NAME               the CUPS queue NAME, as raw data
+  anything else           a file, created anew (e.g. /OUT=labels.prn)
+
+Drives: a drive letter X answered at the main menu, or a save name such as
+X:NAME, means the directory named by the environment variable TAGWELL_DRIVE_X.
+
+See tagwell(1) for the screens, keys and file formats.
+)";
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace tagwell;
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "tagwell " << TAGWELL_VERSION << '\n';
+        return 0;
+    }
     installTerminationHandlers();
     std::string commandLine = joinCommandLine(argc, argv);
     try {

@@ -21,7 +21,9 @@ inline constexpr int UpperCase = 2;
 } // namespace FieldKind
 
 // FieldSpec = kind x 100 + width.
-constexpr int fieldSpec(int kind, int width) { return kind * 100 + width; }
+constexpr int fieldSpec(int kind, int width) {
+    return kind * 100 + width;
+}
 
 // Keeps the program-wide state of the fields: auto-capitalise mode, the lock
 // flags last shown and the last result.
@@ -32,6 +34,9 @@ class FieldEditor {
     // Opens a field at the cursor and returns when it is left.
     const EditResult& editField(int spec, std::string defaultText = {});
     const EditResult& last() const { return result_; }
+    // Puts back a result saved before a prompt that interrupts a dialogue
+    // (the write-error prompt), so the interrupted caller still sees its own.
+    void restoreLast(const EditResult& saved) { result_ = saved; }
 
     // Waits for any key as a field of width 0 waits (entry tone, lock
     // indicator kept up to date); the key is returned to be dropped.
@@ -41,10 +46,23 @@ class FieldEditor {
     int shownLocks() const { return shownLocks_; }
     Console& console() { return console_; }
     const ScreenColors& colors() const { return colors_; }
+    CursorLines cursorLines() const { return cursor_; }
 
   private:
+    struct Field;
+
+    // Reads keys until one arrives, redrawing the lock indicator on the way;
+    // (row, col) is the cell the cursor returns to after a redraw.
     Key nextKey(int row, int col);
     void showLocks(int flags, int row, int col);
+    void toggleAutoCapitalise(int row, int col);
+    void enterCharacter(Field& f, std::uint8_t ch);
+    // Prints the whole field again, then places the cursor on its cell.
+    void show(const Field& f);
+    void place(const Field& f);
+    void insertOff(Field& f);
+    // Handles an extended key; true when it ends the field.
+    bool extendedKey(Field& f, std::uint8_t scan);
 
     Console& console_;
     ScreenColors colors_;

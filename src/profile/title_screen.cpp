@@ -1,0 +1,68 @@
+#include "profile/title_screen.h"
+
+#include "console/field_editor.h"
+#include "print/output_device.h"
+#include "profile/printer_profile.h"
+#include "textio/numbers.h"
+
+#include <algorithm>
+#include <string>
+
+namespace tagwell {
+
+namespace {
+
+void printAt(Console& console, int row, int col, std::string_view text) {
+    console.placeCursor(row, col);
+    console.print(text);
+}
+
+// Feeds the printer and waits until the bytes are out, so that what the
+// screen asks about next has been printed; false when the user gave up.
+bool sendNow(OutputDevice& device, std::string_view bytes) {
+    return device.send(bytes) && device.flush();
+}
+
+std::string emptyLines(int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += kCrLf;
+    return out;
+}
+
+} // namespace
+
+int printerNameColumn(std::string_view name) {
+    long col = 40 - static_cast<long>(name.size() / 2);
+    return static_cast<int>(std::max(col, 1L));
+}
+
+void runTitleScreen(FieldEditor& editor, const PrinterProfile& profile, OutputDevice& device) {
+    Console& console = editor.console();
+    const ScreenColors& colors = editor.colors();
+    console.setColors(colors.normalFg, colors.normalBg, colors.normalBg);
+    console.clearScreen();
+
+    printAt(console, 1, 33, "Tagwell 2.0");
+    printAt(console, 3, 28, "Designs and prints labels");
+    printAt(console, 8, 22, "Using the configuration file for the");
+    std::string_view name = profile.printerName;
+    printAt(console, 10, printerNameColumn(name), name.substr(0, ScreenModel::kCols));
+    printAt(console, 13, 12, "TO ALIGN LABELS:");
+    printAt(console, 15, 12, "Position label BELOW print head and press A to align. ");
+
+    if (editor.editField(fieldSpec(FieldKind::UpperCase, 1)).answer != "A") return;
+
+    std::string numbers;
+    for (int i = 1; i <= 6; ++i)
+        numbers += numberLine(i);
+    if (!sendNow(device, numbers + emptyLines(5))) return;
+
+    printAt(console, 18, 14, "What number appears at the top of the label? ");
+    const std::string& answer = editor.editField(fieldSpec(FieldKind::Numeric, 1)).answer;
+    // One numeric cell admits nothing outside 0..9; the clamp keeps it so.
+    auto n = static_cast<int>(std::clamp<std::int64_t>(roundHalfEven(parseNumber(answer)), 0, 9));
+    if (n > 0) sendNow(device, emptyLines(n));
+}
+
+} // namespace tagwell

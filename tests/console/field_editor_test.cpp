@@ -1,0 +1,354 @@
+#include "console/field_editor.h"
+#include "console/lock_indicator.h"
+#include "console/virtual_console.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace tagwell {
+namespace {
+
+constexpr int kRow = 5;
+constexpr int kCol = 10;
+const ScreenColors kColors{7, 1, 14};
+const std::string kBlock(1, kFullBlock);
+
+struct FieldFixture {
+    VirtualConsole console;
+    FieldEditor editor{console, kColors, CursorLines::monochrome()};
+    // Where the cursor stood and how it looked when the last key was read.
+    int cursorCol = 0;
+    int scanTop = 0;
+    int scanBottom = 0;
+    bool visible = false;
+
+    FieldFixture() {
+        console.onKeyRead([this] {
+            cursorCol = console.cursorCol();
+            scanTop = console.screen().scanTop();
+            scanBottom = console.screen().scanBottom();
+            visible = console.screen().cursorVisible();
+        });
+    }
+
+    EditResult run(int spec, const std::string& def, const std::string& keyText) {
+        console.placeCursor(kRow, kCol);
+        console.type(keyText);
+        EditResult r = editor.editField(spec, def);
+        EXPECT_EQ(console.pendingKeys(), 0u) << "the field ended before the script did";
+        return r;
+    }
+    int cursorCell() const { return cursorCol - kCol + 1; }
+};
+
+struct EditCase {
+    const char* keys;
+    int spec;
+    const char* def;
+    const char* answer;
+    int exitKey;
+    bool navigated;
+    const char* cells; // the field as the screen shows it at the end
+    int cursor;        // cursor cell while the last key was awaited (0: column before)
+};
+
+const std::string kDog = "THE  BIG DOG";
+const std::string kDogCells = kDog + std::string(8, ' ');
+
+const EditCase kCases[] = {
+    // Entry and defaults
+    {"<enter>", 8, "", "", 0, false, "        ", 1},
+    {"<end><enter>", 8, "SMITH", "SMITH", 79, false, "SMITH   ", 6},
+    {"<enter>", 8, "ABCDEF  WXYZ", "ABCDEF", 0, false, "ABCDEF  ", 1},
+    {"<enter>", 8, "   ", "", 0, false, "        ", 1},
+    // Overwrite mode
+    {"J<enter>", 8, "SMITH", "J", 0, false, "J       ", 2},
+    {"<right>X<enter>", 8, "ABC", "AXC", 77, false, "AXC     ", 3},
+    {"<end>XY<enter>", 8, "AB", "ABXY", 79, false, "ABXY    ", 5},
+    {"ABCD<enter>", 3, "", "ABD", 0, false, "ABD", 3},
+    {"ABC<enter>", 1, "", "C", 0, false, "C", 1},
+    {"AB  <enter>", 8, "", "AB  ", 0, false, "AB      ", 5},
+    {"ABC<home>X<enter>", 8, "", "X", 71, false, "X       ", 2},
+    // Cursor keys
+    {"ABC<left><right><enter>", 8, "", "ABC", 77, false, "ABC     ", 3},
+    {"ABC<left><right><end><enter>", 8, "", "ABC", 79, false, "ABC     ", 4},
+    {"<left><enter>", 8, "", "", 75, false, "        ", 1},
+    {"<end><enter>", 3, "ABC", "ABC", 79, false, "ABC", 3},
+    // Deleting
+    {"<end><del><enter>", 8, "ABC", "ABC", 83, false, "ABC     ", 4},
+    {"<right><del><enter>", 8, "ABC", "AC", 83, false, "AC      ", 2},
+    {"ABC<bs><enter>", 8, "", "AB", 0, false, "AB      ", 3},
+    {"ABC<left><bs><enter>", 8, "", "AC", 75, false, "AC      ", 2},
+    {"<bs><enter>", 8, "ABC", "ABC", 0, false, "ABC     ", 1},
+    {"<bs><enter>", 208, "ABC", "ABC", 0, false, "ABC     ", 1},
+    {"<right><right><c-end><enter>", 8, "SMITH", "SM", 117, false, "SM      ", 3},
+    // Insert mode
+    {"<ins>XY<enter>", 5, "ABC", "XYABC", 82, false, "XYABC", 3},
+    {"<ins>XYZ<enter>", 5, "ABC", "XYABC", 82, false, "XYABC", 3},
+    {"<ins>X<enter>", 3, "ABC", "ABC", 82, false, "ABC", 1},
+    {"<end><ins>X<enter>", 5, "ABCD", "ABCDX", 82, false, "ABCDX", 5},
+    {"<right><ins>X<enter>", 5, "ABCD", "AXBCD", 82, false, "AXBCD", 3},
+    {"<ins><ins>X<enter>", 8, "ABC", "X", 82, false, "X       ", 2},
+    {"<right><right><ins><left><del><a-k><bs>X<right>Y<enter>", 8, "ABCD", "XCYD", 77, false,
+     "XCYD    ", 4},
+    // Keys that switch insert mode off before acting
+    {"<right><ins><home>X<enter>", 8, "ABC", "X", 71, false, "X       ", 2},
+    {"<ins><end><left>X<enter>", 8, "ABC", "ABX", 75, false, "ABX     ", 4},
+    {"<ins><c-right>X<enter>", 8, "AB CD", "AB XD", 116, false, "AB XD   ", 5},
+    {"<end><ins><c-left>X<enter>", 8, "AB CD", "AB XD", 115, false, "AB XD   ", 5},
+    {"<right><ins><c-end>X<left>Y<enter>", 8, "ABCD", "AY", 75, false, "AY      ", 3},
+    // Word right and word left
+    {"<c-right><enter>", 20, "THE  BIG DOG", "THE  BIG DOG", 116, false, kDogCells.c_str(), 6},
+    {"<c-right><c-right><enter>", 20, "THE  BIG DOG", "THE  BIG DOG", 116, false, kDogCells.c_str(),
+     10},
+    {"<c-right><c-right><c-right><enter>", 20, "THE  BIG DOG", "THE  BIG DOG", 116, false,
+     kDogCells.c_str(), 13},
+    {"<c-right><c-right><c-right><c-right><enter>", 20, "THE  BIG DOG", "THE  BIG DOG", 116, false,
+     kDogCells.c_str(), 13},
+    {"<end><c-left><enter>", 20, "THE  BIG DOG", "THE  BIG DOG", 115, false, kDogCells.c_str(), 10},
+    {"<end><c-left><c-left><enter>", 20, "THE  BIG DOG", "THE  BIG DOG", 115, false,
+     kDogCells.c_str(), 6},
+    {"<end><c-left><c-left><c-left><enter>", 20, "THE  BIG DOG", "THE  BIG DOG", 115, false,
+     kDogCells.c_str(), 1},
+    {"<end><c-left><c-left><c-left><c-left>", 20, "THE  BIG DOG", "THE  BIG DOG", 115, true,
+     kDogCells.c_str(), 1},
+    {"<c-right><enter>", 8, "AB", "AB", 116, false, "AB      ", 3},
+    {"<c-right><enter>", 5, "ABCDE", "ABCDE", 116, false, "ABCDE", 5},
+    {"<c-right><c-right><enter>", 5, "ABCDE", "ABCDE", 116, false, "ABCDE", 5},
+    {"<c-right><enter>", 8, "", "", 116, false, "        ", 1},
+    {"<end><c-left><enter>", 8, " AB", " AB", 115, false, " AB     ", 2},
+    {"A<c-left>", 8, "", "A", 115, true, "A       ", 2},
+    // Ways out
+    {"XY<esc>", 8, "", "XY", 27, true, "XY      ", 3},
+    {"<tab>", 8, "AB", "AB", 9, true, "AB      ", 1},
+    {"<up>", 8, "AB", "AB", 72, true, "AB      ", 1},
+    {"<pgdn>", 8, "", "", 81, true, "        ", 1},
+    {"<s-tab>", 8, "", "", 15, true, "        ", 1},
+    {"<a-d>", 8, "", "", 32, true, "        ", 1},
+    {"<f1>", 8, "", "", 59, true, "        ", 1},
+    {"<ins><down>", 8, "", "", 80, true, "        ", 1},
+    // Kinds
+    {"1a2.-+ x<enter>", 108, "", "12.-+ ", 0, false, "12.-+   ", 7},
+    {"y<enter>", 201, "", "Y", 0, false, "Y", 1},
+    {"a<x82>1<x01><x7f>b<enter>", 208, "",
+     "A\x82"
+     "1B",
+     0, false,
+     "A\x82"
+     "1B    ",
+     5},
+    {"a<x82><x7f><x01>b<enter>", 8, "", "ab", 0, false, "ab      ", 3},
+    {"a<x82>b<enter>", 308, "", "ab", 0, false, "ab      ", 3},
+    // Auto-capitalise
+    {"<a-k>john smith-jones o'neil<enter>", 30, "", "John Smith-Jones O'Neil", 37, false,
+     "John Smith-Jones O'Neil       ", 24},
+    {"<a-k>a,b.c-d;e:f=g+h(i<lt>j#k*l{m[n'o/p\"q)r!s<enter>", 40, "",
+     "A,B.C-D;E:F=G+H(I<J#K*L{M[N'O/P\"Q)r!s", 37, false,
+     "A,B.C-D;E:F=G+H(I<J#K*L{M[N'O/P\"Q)r!s   ", 38},
+    {"<a-k>a<enter>", 8, "xyz", "a", 37, false, "a       ", 2},
+    {"<a-k>a<enter>", 108, "", "", 37, false, "        ", 1},
+    // Width 0: only echoes, ends like any field
+    {"<enter>", 0, "", "", 0, false, " ", 1},
+    {"<enter>", 0, "AB", "", 0, false, " ", 1},
+    {"x<enter>", 0, "", "x", 0, false, "x", 0},
+    {"xy<enter>", 0, "", "y", 0, false, "y", 0},
+    {"x<bs><del><c-end><left><c-right><enter>", 0, "", "x", 116, false, "x", 0},
+    {"x<right><enter>", 0, "", "x", 77, false, "x", 1},
+    {"x<home><del><c-end><enter>", 0, "", "x", 117, false, "x", 1},
+    {"x<home>y<enter>", 0, "", "y", 71, false, "y", 0},
+    {"<end><enter>", 0, "", "", 79, false, " ", 0},
+    {"<ins>x<enter>", 0, "", "", 82, false, " ", 1},
+    {"<a-k>x<enter>", 0, "", "X", 37, false, "X", 0},
+    {"x<c-left>", 0, "", "x", 115, true, "x", 0},
+    {"x<esc>", 0, "", "x", 27, true, "x", 0},
+};
+
+TEST(FieldEditor, KeyTable) {
+    for (const EditCase& c : kCases) {
+        SCOPED_TRACE(std::string("keys ") + c.keys + ", spec " + std::to_string(c.spec) +
+                     ", default \"" + c.def + "\"");
+        FieldFixture f;
+        EditResult r = f.run(c.spec, c.def, c.keys);
+        EXPECT_EQ(r.answer, c.answer);
+        EXPECT_EQ(r.exitKey, c.exitKey);
+        EXPECT_EQ(r.navigated, c.navigated);
+        EXPECT_EQ(f.console.screen().text(kRow, kCol, static_cast<int>(std::strlen(c.cells))),
+                  c.cells);
+        EXPECT_EQ(f.cursorCell(), c.cursor);
+    }
+}
+
+TEST(FieldEditor, ExitHidesCursorJustAfterFieldInOverwriteShape) {
+    struct {
+        int spec;
+        const char* keys;
+        int col;
+    } cases[] = {{8, "<ins>AB<enter>", kCol + 8}, {0, "x<enter>", kCol + 1}, {0, "<enter>", kCol}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        FieldFixture f;
+        f.run(c.spec, "", c.keys);
+        const ScreenModel& s = f.console.screen();
+        EXPECT_EQ(s.cursorRow(), kRow);
+        EXPECT_EQ(s.cursorCol(), c.col);
+        EXPECT_FALSE(s.cursorVisible());
+        EXPECT_EQ(s.scanTop(), 13);
+        EXPECT_EQ(s.scanBottom(), 13);
+    }
+}
+
+TEST(FieldEditor, CursorShapeFollowsInsertMode) {
+    struct {
+        const char* keys;
+        int top;
+    } cases[] = {
+        {"<enter>", 13},
+        {"<ins><enter>", 11},
+        {"<ins><ins><enter>", 13},
+        {"<ins><left><enter>", 11},
+        {"<ins><home><enter>", 13},
+        {"<ins><end><enter>", 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        FieldFixture f;
+        f.run(8, "AB", c.keys);
+        EXPECT_TRUE(f.visible);
+        EXPECT_EQ(f.scanTop, c.top);
+        EXPECT_EQ(f.scanBottom, 13);
+    }
+    // The next field starts in overwrite mode.
+    FieldFixture f;
+    f.run(8, "", "<ins><enter>");
+    EXPECT_EQ(f.run(8, "AB", "X<enter>").answer, "X");
+    EXPECT_EQ(f.scanTop, 13);
+}
+
+TEST(FieldEditor, EveryFieldPlaysTheEntryTone) {
+    FieldFixture f;
+    f.run(8, "", "A<enter>");
+    f.run(0, "", "<enter>");
+    EXPECT_EQ(f.console.tones(), (std::vector<Tone>{{80, 0.4}, {80, 0.4}}));
+}
+
+TEST(FieldEditor, LockIndicatorFollowsTheFlags) {
+    FieldFixture f;
+    f.run(8, "", "<enter>");
+    EXPECT_EQ(f.console.screen().text(7, 73, 7), std::string(7, ' ')) << "drawn before any lock";
+
+    struct {
+        int flags;
+        std::string text;
+        int hertz;
+    } steps[] = {
+        {64, "CAP" + kBlock + kBlock + kBlock + kBlock, 464},
+        {32, kBlock + kBlock + kBlock + kBlock + "NUM", 432},
+        {96, "CAP" + kBlock + "NUM", 496},
+        {255, "CAP" + kBlock + "NUM", 0}, // bits outside 0x60 do not count
+        {0, std::string(7, kFullBlock), 400},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.flags);
+        f.console.clearTones();
+        EditResult r = f.run(8, "", "<locks=" + std::to_string(s.flags) + ">Z<enter>");
+        EXPECT_EQ(r.answer, "Z");
+        EXPECT_EQ(f.console.screen().cell(kRow, kCol).ch, 'Z') << "cursor not put back";
+        EXPECT_EQ(f.console.screen().text(7, 73, 7), s.text);
+        for (int c = 73; c <= 79; ++c) {
+            EXPECT_EQ(f.console.screen().cell(7, c).fg, kColors.normalBg);
+            EXPECT_EQ(f.console.screen().cell(7, c).bg, kColors.normalFg);
+        }
+        std::vector<Tone> tones{{80, 0.4}};
+        if (s.hertz) tones.push_back({s.hertz, 0.4});
+        EXPECT_EQ(f.console.tones(), tones);
+    }
+}
+
+TEST(FieldEditor, ShownLocksSurviveFieldsAndClearScreen) {
+    FieldFixture f;
+    f.console.setLocks(kCapsLock);
+    f.run(8, "", "<enter>");
+    EXPECT_EQ(f.editor.shownLocks(), kCapsLock);
+    f.console.clearScreen();
+    f.console.clearTones();
+    f.run(8, "", "<enter>");
+    EXPECT_EQ(f.console.screen().text(7, 73, 7), std::string(7, ' '));
+    EXPECT_EQ(f.console.tones().size(), 1u);
+}
+
+TEST(FieldEditor, IndicatorLeavesNormalColoursForTheField) {
+    FieldFixture f;
+    kColors.reverse(f.console);
+    f.run(8, "", "A<locks=64>B<enter>");
+    const ScreenModel& s = f.console.screen();
+    for (int c = kCol; c < kCol + 8; ++c) {
+        EXPECT_EQ(s.cell(kRow, c).fg, kColors.normalFg);
+        EXPECT_EQ(s.cell(kRow, c).bg, kColors.normalBg);
+    }
+    EXPECT_EQ(s.text(kRow, kCol, 2), "AB");
+    EXPECT_EQ(s.fg(), kColors.normalFg);
+    EXPECT_EQ(s.bg(), kColors.normalBg);
+}
+
+TEST(FieldEditor, AltKSwitchesAutoCapitaliseAcrossFields) {
+    FieldFixture f;
+    f.run(8, "", "<a-k>X<enter>");
+    const ScreenModel& s = f.console.screen();
+    EXPECT_TRUE(f.editor.autoCapitalise());
+    EXPECT_EQ(s.text(7, 69, 3), "KAP");
+    for (int c = 69; c <= 71; ++c) {
+        EXPECT_EQ(s.cell(7, c).fg, kColors.normalBg);
+        EXPECT_EQ(s.cell(7, c).bg, kColors.normalFg);
+    }
+    EXPECT_EQ(s.cell(kRow, kCol).ch, 'X') << "cursor not put back";
+    EXPECT_EQ(s.fg(), kColors.normalFg);
+    EXPECT_EQ(f.console.tones(), (std::vector<Tone>{{80, 0.4}, {4000, 0.04}}));
+
+    EXPECT_EQ(f.run(8, "", "ann<enter>").answer, "Ann");
+    EXPECT_EQ(s.text(7, 69, 3), "KAP");
+
+    f.run(8, "", "<a-k><enter>");
+    EXPECT_FALSE(f.editor.autoCapitalise());
+    EXPECT_EQ(s.text(7, 69, 3), std::string(3, kFullBlock));
+    EXPECT_EQ(f.run(8, "", "ann<enter>").answer, "ann");
+}
+
+TEST(FieldEditor, WaitForAnyKeyBehavesLikeAFieldOfWidthZero) {
+    FieldFixture f;
+    f.run(8, "", "AB<enter>");
+    struct {
+        const char* keys;
+        Key key;
+    } cases[] = {{"q", Key::ch('q')},
+                 {"<enter>", Key::ch(13)},
+                 {"<esc>", Key::ch(27)},
+                 {"<f1>", Key::ext(Scan::F1)},
+                 {"<locks=32>x", Key::ch('x')}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        f.console.clearTones();
+        f.console.placeCursor(12, 52);
+        f.console.type(c.keys);
+        EXPECT_EQ(f.editor.waitForAnyKey(), c.key);
+        EXPECT_TRUE(f.visible);
+        EXPECT_EQ(f.cursorCol, 52);
+        EXPECT_EQ(f.console.screen().cell(12, 52).ch, ' ');
+        EXPECT_FALSE(f.console.screen().cursorVisible());
+        EXPECT_EQ(f.console.tones().front(), (Tone{80, 0.4}));
+        EXPECT_EQ(f.editor.last().answer, "AB");
+    }
+    EXPECT_EQ(f.console.screen().text(7, 77, 3), "NUM");
+    EXPECT_EQ(f.console.tones().back(), (Tone{432, 0.4}));
+}
+
+TEST(FieldEditor, WaitsByWaitingForInputRatherThanSpinning) {
+    FieldFixture f;
+    f.console.placeCursor(kRow, kCol);
+    EXPECT_THROW(f.editor.editField(8), ScriptExhausted);
+}
+
+} // namespace
+} // namespace tagwell
