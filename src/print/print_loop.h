@@ -13,8 +13,18 @@ class FieldEditor;
 class OutputDevice;
 struct PrinterProfile;
 
+// Prints the run row by row, reading a merge record before every pass; ends
+// after the final reset, an abort, a refused line or an abandoned write.
+// The merge file is closed on every way out.
 void runPrintLoop(FieldEditor& editor, LabelDesign& design, PrintRun& run,
                   std::optional<TextReader> mergeFile, const PrinterProfile& profile,
                   OutputDevice& device);
+
+// "<1> Continue  <2> Abort ?  " at row 22; true for 1, false for 2.
+bool askContinueOrAbort(FieldEditor& editor);
+
+// Label rows of a pass: the count, or half of it rounded up two across; 0
+// for a count below 1.
+int rowsFor(long labelCount, int across);
 
 } // namespace tagwell

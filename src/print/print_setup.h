@@ -6,6 +6,7 @@
 #include "textio/text_reader.h"
 
 #include <optional>
+#include <string>
 
 namespace tagwell {
 
@@ -18,6 +19,16 @@ struct SetupResult {
     std::optional<TextReader> mergeFile; // open when the run has a merge directive
 };
 
+// The questions on the editor screen, the merge file, one or two across and
+// the start prompt. Print leaves the screen cleared with the interrupt notice.
 SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& run);
+
+// The first line of the design holding "%F=", read into a directive;
+// directiveLine 0 when there is none.
+MergeDirective findMergeDirective(const LabelDesign& design);
+
+// The merge file, its name matched without regard to case in the current
+// directory; empty when it cannot be opened (the empty name included).
+std::optional<TextReader> openMergeFile(const std::string& fileName);
 
 } // namespace tagwell

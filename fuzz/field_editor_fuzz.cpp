@@ -1,0 +1,85 @@
+// The field editor under arbitrary keys, lock changes, kinds and widths, with
+// its invariants checked after every key.
+#include "console/field_editor.h"
+#include "console/virtual_console.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace tagwell;
+    std::size_t pos = 0;
+    auto byte = [&]() -> std::uint8_t { return pos < size ? data[pos++] : 0; };
+
+    VirtualConsole console;
+    ScreenColors colors{7, 1, 14};
+    FieldEditor editor(console, colors, CursorLines::colour());
+
+    for (int field = 0; field < 4 && pos < size; ++field) {
+        int kind = byte() % 4;
+        int width = byte() % 100;
+        int row = 1 + byte() % 25;
+        int col = width == 0 ? 2 + byte() % 79 : 1 + byte() % (81 - width);
+        std::string def;
+        for (int n = byte() % 120; n > 0 && pos < size; --n) def.push_back(static_cast<char>(byte()));
+
+        std::vector<ScriptStep> steps;
+        for (int n = byte(); n > 0 && pos + 1 < size; --n) {
+            std::uint8_t type = byte(), value = byte();
+            switch (type % 4) {
+            case 1: steps.push_back({ScriptStep::Kind::KeyPress, Key::ext(value), 0}); break;
+            case 2: steps.push_back({ScriptStep::Kind::Locks, Key{}, value & 0x60}); break;
+            default: steps.push_back({ScriptStep::Kind::KeyPress, Key::ch(value), 0}); break;
+            }
+        }
+        steps.push_back({ScriptStep::Kind::KeyPress, Key::ch(KeyChar::Enter), 0});
+        console.script(steps);
+        std::size_t total = steps.size();
+
+        bool reading = false;
+        console.onKeyRead([&] {
+            // Once the field is shown, the cursor stays on one of its cells.
+            if (!reading || console.cursorRow() == 7) return;
+            int c = console.cursorCol();
+            if (width == 0)
+                check(c == col || c == col - 1);
+            else
+                check(c >= col && c <= col + width - 1);
+        });
+        console.placeCursor(row, col);
+        reading = true;
+        const EditResult& r = editor.editField(kind * 100 + width, def);
+        reading = false;
+        console.onKeyRead(nullptr);
+
+        check(r.answer.size() <= static_cast<std::size_t>(width == 0 ? 1 : width));
+        check(!console.screen().cursorVisible());
+        check(console.cursorRow() == row);
+        // Just after the field; a field of width 0 reprints its echo, if any.
+        int after = col + static_cast<int>(width == 0 ? r.answer.size() : width);
+        check(console.cursorCol() == std::min(after, 80));
+        // The key that ended the field tells whether it navigated.
+        std::size_t used = total - console.pendingKeys();
+        const ScriptStep* last = nullptr;
+        for (std::size_t i = used; i-- > 0;)
+            if (steps[i].kind == ScriptStep::Kind::KeyPress) {
+                last = &steps[i];
+                break;
+            }
+        check(last != nullptr);
+        bool enter = !last->key.extended && last->key.code == KeyChar::Enter;
+        check(r.navigated == !enter);
+        // Keys left over belong to no field: drop them.
+        while (console.pendingKeys()) (void)console.readKey();
+    }
+    return 0;
+}

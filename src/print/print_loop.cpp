@@ -1,0 +1,136 @@
+#include "print/print_loop.h"
+
+#include "console/field_editor.h"
+#include "print/compose.h"
+#include "print/merge_reader.h"
+#include "print/output_device.h"
+#include "profile/printer_profile.h"
+#include "textio/numbers.h"
+
+#include <algorithm>
+#include <string>
+
+namespace tagwell {
+
+bool askContinueOrAbort(FieldEditor& editor) {
+    Console& console = editor.console();
+    console.placeCursor(22, 27);
+    console.print("<1> Continue  <2> Abort ?  ");
+    // Each new field opens where the last one left the cursor.
+    std::string answer;
+    while (answer != "1" && answer != "2")
+        answer = editor.editField(fieldSpec(FieldKind::Numeric, 1)).answer;
+    console.placeCursor(22, 25);
+    console.print(std::string(30, ' '));
+    return answer == "1";
+}
+
+int rowsFor(long labelCount, int across) {
+    long rows = across == 2 ? (labelCount + 1) / 2 : labelCount;
+    return rows < 1 ? 0 : static_cast<int>(rows);
+}
+
+namespace {
+
+class PrintLoop {
+  public:
+    PrintLoop(FieldEditor& editor, LabelDesign& design, PrintRun& run,
+              std::optional<TextReader>& mergeFile, const PrinterProfile& profile,
+              OutputDevice& device)
+        : editor_(editor), design_(design), run_(run), mergeFile_(mergeFile), profile_(profile),
+          device_(device) {}
+
+    void run() {
+        for (;;) {
+            bool readSomething = startPass();
+            run_.rows = rowsFor(run_.labelCount, run_.across);
+            for (int r = 1; r <= run_.rows; ++r)
+                if (!printRow(r)) return;
+            // A pass that reads nothing and prints nothing would repeat for
+            // ever without a chance to interrupt it.
+            bool endless = mergeFile_ && !readSomething && run_.rows == 0;
+            if (!mergeFile_ || mergeFile_->atEnd() || endless) break;
+        }
+        closeMergeFile();
+        if (device_.send(profile_.resetCode)) device_.flush();
+    }
+
+  private:
+    // Reads the next merge record into the design; true when the file gave anything.
+    bool startPass() {
+        if (!mergeFile_ || mergeFile_->atEnd()) return false;
+        const MergeDirective& merge = run_.merge;
+        int keep = std::max(0, kLabelSlots - merge.directiveLine + 1);
+        MergeRecord record =
+            readMergeRecord(*mergeFile_, merge.readsCount, merge.linesPerRecord, keep);
+        if (record.count) run_.labelCount = *record.count;
+        for (std::size_t k = 0; k < record.lines.size(); ++k)
+            design_.line(merge.directiveLine + static_cast<int>(k)).text =
+                std::move(record.lines[k]);
+        return record.count || !record.lines.empty();
+    }
+
+    // False when the run ended during the row.
+    bool printRow(int r) {
+        if (editor_.console().readKey() && !ask()) return false;
+        int lines = std::min<int>(design_.lineCount, kLabelSlots);
+        for (int i = 1; i <= lines; ++i) {
+            LineRequest request{i, design_.lineCount, run_.across, run_.labelCount, r};
+            ComposedLine line = composeLabelLine(design_.line(i), request, profile_);
+            if (!device_.send(line.bytes)) return abandon();
+            if (line.refused) {
+                refuse();
+                return false;
+            }
+        }
+        if (!device_.send(kCrLf)) return abandon();
+        if (r == 2 && !pauseDone_) {
+            pauseDone_ = true;
+            if (!ask()) return false;
+        }
+        return true;
+    }
+
+    // The question, after what the screen claims printed has reached the device.
+    bool ask() {
+        if (!device_.flush() || !askContinueOrAbort(editor_)) return abandon();
+        return true;
+    }
+
+    bool abandon() {
+        closeMergeFile();
+        return false;
+    }
+
+    void refuse() {
+        closeMergeFile();
+        if (!device_.flush()) return;
+        Console& console = editor_.console();
+        console.placeCursor(10, 25);
+        console.print("Line is too long for label.");
+        editor_.editField(fieldSpec(FieldKind::Text, 0));
+    }
+
+    void closeMergeFile() {
+        if (mergeFile_) mergeFile_->close();
+        mergeFile_.reset();
+    }
+
+    FieldEditor& editor_;
+    LabelDesign& design_;
+    PrintRun& run_;
+    std::optional<TextReader>& mergeFile_;
+    const PrinterProfile& profile_;
+    OutputDevice& device_;
+    bool pauseDone_ = false;
+};
+
+} // namespace
+
+void runPrintLoop(FieldEditor& editor, LabelDesign& design, PrintRun& run,
+                  std::optional<TextReader> mergeFile, const PrinterProfile& profile,
+                  OutputDevice& device) {
+    PrintLoop(editor, design, run, mergeFile, profile, device).run();
+}
+
+} // namespace tagwell

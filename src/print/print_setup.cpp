@@ -1,0 +1,125 @@
+#include "print/print_setup.h"
+
+#include "console/field_editor.h"
+#include "label/save_label.h"
+#include "textio/file_names.h"
+#include "textio/numbers.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace tagwell {
+
+namespace {
+
+constexpr std::string_view kCountPrompt = "How many labels?  ";
+constexpr std::string_view kSavePrompt = "Save label to disk? ";
+constexpr std::string_view kAcrossPrompt = "1-across labels or 2-across? ";
+constexpr std::string_view kNotFound = " not found.";
+// Columns 27..79 of row 22: the acknowledgement field must not wrap to column 1.
+constexpr std::size_t kNotFoundRoom = 53;
+
+void printAt(Console& console, int row, int col, std::string_view text) {
+    console.placeCursor(row, col);
+    console.print(text);
+}
+
+int roundedToInt(double value) {
+    constexpr std::int64_t lo = std::numeric_limits<int>::min();
+    constexpr std::int64_t hi = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(roundHalfEven(value), lo, hi));
+}
+
+// The count and the save offer; the count again after Tab or Esc at the offer.
+bool askCountAndSave(FieldEditor& editor, const LabelDesign& design, PrintRun& run) {
+    Console& console = editor.console();
+    for (;;) {
+        printAt(console, 19, 30, kCountPrompt);
+        const EditResult& count = editor.editField(fieldSpec(FieldKind::Numeric, 4));
+        if (count.navigated) return false;
+        auto value = toInt16(parseNumber(count.answer));
+        if (!value || *value == 0) continue;
+        run.labelCount = *value;
+
+        printAt(console, 20, 30, kSavePrompt);
+        const EditResult& save = editor.editField(fieldSpec(FieldKind::UpperCase, 1));
+        if (save.navigated) continue;
+        if (save.answer == "Y") saveLabelDialog(editor, design);
+        return true;
+    }
+}
+
+} // namespace
+
+MergeDirective findMergeDirective(const LabelDesign& design) {
+    MergeDirective merge;
+    int last = std::min<int>(design.lineCount, kLabelSlots);
+    for (int n = 1; n <= last; ++n) {
+        const std::string& text = design.line(n).text;
+        auto marker = text.find("%F=");
+        if (marker == std::string::npos) continue;
+        merge.readsCount = text.find("%N") != std::string::npos;
+        if (auto l = text.find("%L="); l != std::string::npos)
+            merge.linesPerRecord = roundedToInt(parseNumber(std::string_view(text).substr(l + 3)));
+        auto start = marker + 3;
+        auto end = text.find(' ', start);
+        merge.fileName =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        merge.directiveLine = n;
+        break;
+    }
+    return merge;
+}
+
+std::optional<TextReader> openMergeFile(const std::string& fileName) {
+    if (fileName.empty()) return std::nullopt;
+    auto path = findFileNoCase(fileName);
+    if (!path) return std::nullopt;
+    return TextReader::open(*path);
+}
+
+SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& run) {
+    Console& console = editor.console();
+    SetupResult result;
+    if (!askCountAndSave(editor, design, run)) {
+        result.exit = SetupExit::ResumeAtLastLine;
+        return result;
+    }
+
+    run.merge = findMergeDirective(design);
+    if (run.merge.directiveLine > 0) {
+        result.mergeFile = openMergeFile(run.merge.fileName);
+        if (!result.mergeFile) {
+            std::string message = run.merge.fileName + std::string(kNotFound);
+            if (message.size() > kNotFoundRoom) message.resize(kNotFoundRoom);
+            printAt(console, 22, 27, message);
+            editor.editField(fieldSpec(FieldKind::Text, 0));
+            printAt(console, 22, 27, std::string(50, ' '));
+            result.exit = SetupExit::ResumeAtFirstLine;
+            return result;
+        }
+    }
+
+    console.clearScreen();
+    run.across = 1;
+    if (design.lineCount > 1) {
+        for (;;) {
+            printAt(console, 12, 25, kAcrossPrompt);
+            const EditResult& across = editor.editField(fieldSpec(FieldKind::Text, 1));
+            run.across = roundedToInt(parseNumber(across.answer));
+            console.clearScreen();
+            if (run.across == 1 || run.across == 2) break;
+        }
+    }
+
+    printAt(console, 12, 29, "Press any key to start.");
+    editor.waitForAnyKey();
+    printAt(console, 12, 27, "Press any key to interrupt.");
+    printAt(console, 13, 13, "(Printer will not stop until printer buffer empties.)");
+    result.exit = SetupExit::Print;
+    return result;
+}
+
+} // namespace tagwell
