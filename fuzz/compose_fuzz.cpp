@@ -21,7 +21,8 @@ struct Input {
     std::string text(std::size_t max) {
         std::size_t len = byte() % (max + 1);
         std::string s;
-        for (std::size_t i = 0; i < len && n; ++i) s.push_back(static_cast<char>(byte()));
+        for (std::size_t i = 0; i < len && n; ++i)
+            s.push_back(static_cast<char>(byte()));
         return s;
     }
 };
@@ -43,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pitch.cpi = static_cast<float>(static_cast<int>(in.byte()) - 20) / 2.0f;
         pitch.selectCode = in.text(3);
     }
-    for (auto& style : profile.styleCodes) style = in.text(2);
+    for (auto& style : profile.styleCodes)
+        style = in.text(2);
 
     LabelLine line;
     line.pitch = in.text(3);

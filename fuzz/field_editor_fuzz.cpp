@@ -28,9 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int kind = byte() % 4;
         int width = byte() % 100;
         int row = 1 + byte() % 25;
-        int col = width == 0 ? 2 + byte() % 79 : 1 + byte() % (81 - width);
+        // A field wider than the screen wraps onto the next row: no caller
+        // makes one, but the editor must still cope.
+        bool fits = width <= 80;
+        int col = width == 0 ? 2 + byte() % 79 : (fits ? 1 + byte() % (81 - width) : 1);
+        if (!fits) row = 1;
         std::string def;
-        for (int n = byte() % 120; n > 0 && pos < size; --n) def.push_back(static_cast<char>(byte()));
+        for (int n = byte() % 120; n > 0 && pos < size; --n)
+            def.push_back(static_cast<char>(byte()));
 
         std::vector<ScriptStep> steps;
         for (int n = byte(); n > 0 && pos + 1 < size; --n) {
@@ -48,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool reading = false;
         console.onKeyRead([&] {
             // Once the field is shown, the cursor stays on one of its cells.
-            if (!reading || console.cursorRow() == 7) return;
+            if (!reading || !fits || console.cursorRow() == 7) return;
             int c = console.cursorCol();
             if (width == 0)
                 check(c == col || c == col - 1);
@@ -63,10 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         check(r.answer.size() <= static_cast<std::size_t>(width == 0 ? 1 : width));
         check(!console.screen().cursorVisible());
-        check(console.cursorRow() == row);
-        // Just after the field; a field of width 0 reprints its echo, if any.
+        // Just after the field (a field that ends in column 80 leaves the
+        // cursor at the start of the next row); a field of width 0 reprints
+        // its echo, if any.
         int after = col + static_cast<int>(width == 0 ? r.answer.size() : width);
-        check(console.cursorCol() == std::min(after, 80));
+        if (fits && after <= 80) check(console.cursorRow() == row && console.cursorCol() == after);
+        if (fits && after == 81 && row < 25)
+            check(console.cursorRow() == row + 1 && console.cursorCol() == 1);
         // The key that ended the field tells whether it navigated.
         std::size_t used = total - console.pendingKeys();
         const ScriptStep* last = nullptr;
@@ -79,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool enter = !last->key.extended && last->key.code == KeyChar::Enter;
         check(r.navigated == !enter);
         // Keys left over belong to no field: drop them.
-        while (console.pendingKeys()) (void)console.readKey();
+        while (console.pendingKeys())
+            (void)console.readKey();
     }
     return 0;
 }

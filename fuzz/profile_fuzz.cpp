@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         tagwell::TextReader reader(text);
         tagwell::PrinterProfile p = tagwell::parsePrinterProfile(reader, "fuzz.cfg");
-        for (int k = 0; k <= 9; ++k) (void)p.charsPerLine(k);
+        for (int k = 0; k <= 9; ++k)
+            (void)p.charsPerLine(k);
     } catch (const tagwell::ProfileError&) {
     }
     // Every line decoded alone too.
