@@ -15,6 +15,9 @@ enum class EditorEntry {
 };
 enum class EditorExit { ToMenu, ToPrintSetup };
 
+// Runs until the user leaves for the main menu (the screen cleared) or goes
+// past the last line (the editor screen left as it is). Iterative: however
+// often the user moves about, the stack does not grow.
 EditorExit runLabelEditor(EditorEntry entry, FieldEditor& editor, LabelDesign& design,
                           const PrinterProfile& profile);
 

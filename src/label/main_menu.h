@@ -11,6 +11,8 @@ class FieldEditor;
 
 enum class MenuChoice { Quit, Edit };
 
+// Quit on Esc at the menu prompt; Edit otherwise, after loading the chosen
+// file into the design (or not). labelDrive ("" or "A:") is kept between visits.
 MenuChoice runMainMenu(FieldEditor& editor, LabelDesign& design, std::string& labelDrive);
 
 } // namespace tagwell

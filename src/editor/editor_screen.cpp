@@ -1,0 +1,86 @@
+#include "editor/editor_screen.h"
+
+#include "console/field_editor.h"
+#include "console/help_line.h"
+#include "profile/printer_profile.h"
+
+#include <cmath>
+#include <string_view>
+
+namespace tagwell {
+
+namespace {
+
+constexpr std::string_view kPitchTableHead = "Characters Per Line: ";
+constexpr std::string_view kSerialNote =
+    "To serially number labels, enter the starting number between two vertical bars.";
+constexpr std::string_view kExampleHead = "Example:";
+constexpr std::string_view kExample = "            THE YOURNAME PROGRAM  s/n: |0001|             ";
+constexpr std::string_view kColumnHeads = "  CPL                                    Text";
+constexpr std::string_view kRulerHeads =
+    "------- ----------------------------------------------------------------------";
+constexpr std::string_view kCountQuestion = "# lines per label? (5, 6 or 7) ";
+
+constexpr int kCols = 80;
+
+// Prints at most what is left of the row, so a wide table never wraps.
+void printClipped(Console& console, std::string_view text) {
+    const int room = kCols + 1 - console.cursorCol();
+    if (room <= 0 || console.cursorRow() != 1) return;
+    console.print(text.substr(0, static_cast<std::size_t>(room)));
+}
+
+} // namespace
+
+std::string pitchTableValue(double cpi) {
+    double value = std::floor(cpi * kLabelWidthInches + 0.5);
+    // Keeps absurd profile values printable; no printer comes near this.
+    if (!(value < 1e9)) value = 999999999;
+    std::string digits = std::to_string(static_cast<long>(value));
+    if (digits.size() < 2) digits.insert(0, 2 - digits.size(), ' ');
+    return digits;
+}
+
+void showEditorScreen(FieldEditor& editor, const LabelDesign& design,
+                      const PrinterProfile& profile) {
+    Console& console = editor.console();
+    const ScreenColors& colors = editor.colors();
+
+    colors.normal(console);
+    console.clearScreen();
+
+    console.placeCursor(1, 1);
+    console.print(kPitchTableHead);
+    for (int n = 1; n <= kPitchCount; ++n) {
+        const float cpi = profile.pitches[static_cast<std::size_t>(n - 1)].cpi;
+        if (!(cpi > 0)) continue;
+        console.setColors(colors.highlightFg, colors.normalBg);
+        printClipped(console, std::string(" ") + static_cast<char>('0' + n));
+        console.setColors(colors.normalFg, colors.normalBg);
+        printClipped(console, "=" + pitchTableValue(cpi) + " ");
+    }
+
+    for (int i = 1; i <= 3; ++i) {
+        console.placeCursor(i + 2, 1);
+        printHelpLine(console, colors, profile.helpLines[static_cast<std::size_t>(i - 1)]);
+    }
+
+    console.placeCursor(24, 1);
+    console.print(kSerialNote);
+    console.placeCursor(25, 9);
+    console.print(kExampleHead);
+    console.placeCursor(25, 21);
+    colors.reverse(console);
+    console.print(kExample);
+    colors.normal(console);
+
+    console.placeCursor(kTitleRow, 1);
+    console.print(kColumnHeads, true);
+    console.print(kRulerHeads, true);
+
+    console.placeCursor(kCountRow, 1);
+    console.print(kCountQuestion);
+    if (design.lineCount >= 1) console.print(std::to_string(design.lineCount), true);
+}
+
+} // namespace tagwell

@@ -1,0 +1,228 @@
+#include "editor/label_editor.h"
+
+#include "console/field_editor.h"
+#include "console/lock_indicator.h"
+#include "editor/editor_screen.h"
+#include "editor/line_preview.h"
+#include "profile/printer_profile.h"
+#include "textio/numbers.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace tagwell {
+
+namespace {
+
+enum class Where { AskCount, Pitch, Center, Style, Text, Menu, PrintSetup };
+
+struct Next {
+    Where where;
+    int line = 1;
+};
+
+constexpr int kLeftColumnWidth = 7;
+// Values from a file may be longer than their column; they stop short of the ruler.
+constexpr int kLeftColumnEnd = kRulerCol - 1;
+// Rows up to line 7 are always blanked below a shorter label; longer labels
+// (from a file) blank what they showed.
+constexpr int kBlankedLines = 7;
+
+class LineEditingLoop {
+  public:
+    LineEditingLoop(FieldEditor& editor, LabelDesign& design, const PrinterProfile& profile)
+        : editor_(editor), console_(editor.console()), design_(design), profile_(profile) {}
+
+    EditorExit run(EditorEntry entry) {
+        Next next = start(entry);
+        for (;;) {
+            switch (next.where) {
+            case Where::AskCount: next = askLineCount(); break;
+            case Where::Pitch: next = pitchField(next.line); break;
+            case Where::Center: next = centerField(next.line); break;
+            case Where::Style: next = styleField(next.line); break;
+            case Where::Text: next = textField(next.line); break;
+            case Where::Menu: return EditorExit::ToMenu;
+            case Where::PrintSetup: return EditorExit::ToPrintSetup;
+            }
+        }
+    }
+
+  private:
+    // The lines the loop works with; the design holds no more than 12.
+    int count() const { return std::min<int>(design_.lineCount, kLabelSlots); }
+
+    Next start(EditorEntry entry) {
+        if (entry != EditorEntry::Fresh && count() >= 1)
+            return {Where::Pitch, entry == EditorEntry::LastLine ? count() : 1};
+        showEditorScreen(editor_, design_, profile_);
+        if (count() < 1) return {Where::AskCount};
+        drawLines(0);
+        return {Where::Pitch, 1};
+    }
+
+    EditResult edit(int row, int col, int spec, std::string defaultText) {
+        console_.placeCursor(row, col);
+        return editor_.editField(spec, std::move(defaultText));
+    }
+
+    static bool isEsc(const EditResult& r) { return r.navigated && r.exitKey == KeyChar::Esc; }
+    static bool isKey(const EditResult& r, int scan) { return r.navigated && r.exitKey == scan; }
+
+    Next toMenu() {
+        editor_.colors().normal(console_);
+        console_.clearScreen();
+        return {Where::Menu};
+    }
+
+    Next askLineCount() {
+        // A count of two digits shown before leaves its second digit otherwise.
+        console_.placeCursor(kCountRow, kCountCol + 1);
+        console_.print("     ");
+        while (design_.lineCount < 5 || design_.lineCount > 7) {
+            EditResult r = edit(kCountRow, kCountCol, fieldSpec(FieldKind::Numeric, 1), {});
+            if (!r.answer.empty())
+                design_.lineCount = static_cast<std::int16_t>(roundHalfEven(parseNumber(r.answer)));
+            if (isEsc(r)) return toMenu();
+        }
+        drawLines(staleLines_);
+        staleLines_ = 0;
+        return {Where::Pitch, 1};
+    }
+
+    // Previews of every line; rows below them that an earlier, longer label
+    // may have left are blanked.
+    void drawLines(int staleLines) {
+        for (int m = 1; m <= count(); ++m)
+            drawLinePreview(editor_, design_, profile_, m);
+        const std::string blanks(79, ' ');
+        for (int m = count() + 1; m <= std::max(kBlankedLines, staleLines); ++m) {
+            console_.placeCursor(lineRow(m), 1);
+            console_.print(blanks);
+        }
+    }
+
+    void printTitle(std::string_view title) {
+        console_.placeCursor(kTitleRow, 1);
+        console_.print(title, true);
+    }
+
+    // Blanks columns 1 to 7 of line m's row, then prints value at col.
+    void drawLeftCell(int m, int col, std::string_view value) {
+        console_.placeCursor(lineRow(m), 1);
+        console_.print(std::string(kLeftColumnWidth, ' '));
+        console_.placeCursor(lineRow(m), col);
+        const auto room = static_cast<std::size_t>(kLeftColumnEnd + 1 - col);
+        console_.print(value.substr(0, room));
+    }
+
+    template <typename Member> void drawLeftColumn(int col, Member member) {
+        for (int m = 1; m <= count(); ++m)
+            drawLeftCell(m, col, design_.line(m).*member);
+    }
+
+    Next pitchField(int i) {
+        printTitle("  CPL  ");
+        drawLeftColumn(4, &LabelLine::pitch);
+        EditResult r = edit(lineRow(i), 4, fieldSpec(FieldKind::Numeric, 1), design_.line(i).pitch);
+        std::string& pitch = design_.line(i).pitch;
+        pitch = r.answer;
+        if (pitch < "1" || pitch > "8") pitch = "1";
+
+        if (!r.navigated) return {Where::Center, i};
+        if (isKey(r, Scan::Down))
+            return i < count() ? Next{Where::Pitch, i + 1} : Next{Where::PrintSetup};
+        if (isEsc(r)) return toMenu();
+        if (i > 1) return {Where::Pitch, i - 1};
+        staleLines_ = count();
+        design_.lineCount = 0;
+        return {Where::AskCount};
+    }
+
+    Next centerField(int i) {
+        if (design_.line(i).center.empty()) design_.line(i).center = "Y";
+        printTitle("Center?");
+        drawLeftColumn(4, &LabelLine::center);
+        EditResult r =
+            edit(lineRow(i), 4, fieldSpec(FieldKind::UpperCase, 1), design_.line(i).center);
+        design_.line(i).center = r.answer;
+
+        if (!r.navigated) return {Where::Style, i};
+        if (isKey(r, Scan::Up)) return i > 1 ? Next{Where::Center, i - 1} : Next{Where::Pitch, 1};
+        if (isKey(r, Scan::Down) && i < count()) return {Where::Center, i + 1};
+        return {Where::Pitch, i};
+    }
+
+    Next styleField(int i) {
+        printTitle(" Style ");
+        drawLeftColumn(3, &LabelLine::styles);
+        EditResult r =
+            edit(lineRow(i), 2, fieldSpec(FieldKind::UpperCase, 5), design_.line(i).styles);
+        design_.line(i).styles = r.answer;
+
+        if (!r.navigated) return {Where::Text, i};
+        if (isKey(r, Scan::Up)) return i > 1 ? Next{Where::Style, i - 1} : Next{Where::Center, 1};
+        if (isKey(r, Scan::Down) && i < count()) return {Where::Style, i + 1};
+        return {Where::Center, i};
+    }
+
+    Next textField(int i) {
+        const ScreenColors& colors = editor_.colors();
+        // The field never reaches past the ruler, whatever the pitch.
+        const int w = std::min(charsPerLine(design_.line(i), profile_), kRulerWidth);
+        colors.reverse(console_);
+        console_.placeCursor(lineRow(i), kRulerCol);
+        console_.print(std::string(kRulerWidth, kDarkShade));
+        EditResult r = edit(lineRow(i), kRulerCol + (kRulerWidth - w) / 2,
+                            fieldSpec(FieldKind::Text, w), design_.line(i).text);
+        colors.normal(console_);
+
+        if (isKey(r, Scan::AltI)) {
+            design_.insertBlankLine(i);
+            for (int k = count(); k >= i + 1; --k)
+                redrawMovedLine(k);
+            drawLeftCell(i, 4, {});
+            drawLinePreview(editor_, design_, profile_, i);
+            return {Where::Pitch, i};
+        }
+        if (isKey(r, Scan::AltD)) {
+            design_.deleteLine(i);
+            for (int k = i; k <= count(); ++k)
+                redrawMovedLine(k);
+            return {Where::Text, i};
+        }
+
+        design_.line(i).text = r.answer;
+        if (design_.line(i).center == "Y") drawLinePreview(editor_, design_, profile_, i);
+        colors.normal(console_);
+
+        const Next beyond = i < count() ? Next{Where::Pitch, i + 1} : Next{Where::PrintSetup};
+        if (!r.navigated) return beyond;
+        if (isKey(r, Scan::Up)) return i > 1 ? Next{Where::Text, i - 1} : Next{Where::Style, 1};
+        if (isKey(r, Scan::Down))
+            return i < count() ? Next{Where::Text, i + 1} : Next{Where::PrintSetup};
+        return {Where::Style, i};
+    }
+
+    // A line that took the fields of its neighbour: its styles at column 4
+    // and its preview.
+    void redrawMovedLine(int k) {
+        drawLeftCell(k, 4, design_.line(k).styles);
+        drawLinePreview(editor_, design_, profile_, k);
+    }
+
+    FieldEditor& editor_;
+    Console& console_;
+    LabelDesign& design_;
+    const PrinterProfile& profile_;
+    int staleLines_ = 0; // lines shown before the count was asked again
+};
+
+} // namespace
+
+EditorExit runLabelEditor(EditorEntry entry, FieldEditor& editor, LabelDesign& design,
+                          const PrinterProfile& profile) {
+    return LineEditingLoop(editor, design, profile).run(entry);
+}
+
+} // namespace tagwell

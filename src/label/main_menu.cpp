@@ -1,0 +1,51 @@
+#include "label/main_menu.h"
+
+#include "console/field_editor.h"
+#include "label/label_file.h"
+#include "label/label_listing.h"
+
+#include <string_view>
+
+namespace tagwell {
+
+namespace {
+
+constexpr std::string_view kMenuPrompt =
+    "Enter drive to load a label from, N for new label, Esc to quit: ";
+constexpr std::string_view kNoFiles = "No Label Files on Drive ";
+constexpr std::string_view kFilePrompt = "Enter file name (without extension): ";
+constexpr int kFilePromptRow = 20;
+
+} // namespace
+
+MenuChoice runMainMenu(FieldEditor& editor, LabelDesign& design, std::string& labelDrive) {
+    Console& console = editor.console();
+    editor.colors().normal(console);
+    console.clearScreen();
+
+    for (;;) {
+        console.placeCursor(15, 5);
+        console.print(kMenuPrompt);
+        const EditResult choice = editor.editField(fieldSpec(FieldKind::UpperCase, 1));
+        if (choice.navigated && choice.exitKey == KeyChar::Esc) return MenuChoice::Quit;
+        if (choice.answer == "N") return MenuChoice::Edit;
+        if (!choice.answer.empty()) labelDrive = choice.answer + ":";
+
+        console.clearScreen();
+        // The listing stops above the file-name prompt.
+        if (!showLabelListing(console, labelDrive, kFilePromptRow - 1)) {
+            console.placeCursor(17, 20);
+            console.print(std::string(kNoFiles) + labelDrive, true);
+            continue;
+        }
+        break;
+    }
+
+    console.placeCursor(kFilePromptRow, 20);
+    console.print(kFilePrompt);
+    const EditResult name = editor.editField(fieldSpec(FieldKind::UpperCase, 8));
+    if (!name.answer.empty()) readLabelFile(labelDrive + name.answer + ".lbl", design, editor);
+    return MenuChoice::Edit;
+}
+
+} // namespace tagwell

@@ -1,0 +1,113 @@
+#include "editor/line_preview.h"
+
+#include "console/field_editor.h"
+#include "console/virtual_console.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace tagwell {
+namespace {
+
+constexpr char kShade = static_cast<char>(178);
+
+// The ruler expected from literal ruler positions: blanks over
+// [blankFrom, blankTo], text starting at textAt (may lie outside 1..70).
+std::string expectedRuler(int blankFrom, int blankTo, long textAt, const std::string& text) {
+    std::string r(70, kShade);
+    for (int q = blankFrom; q <= blankTo; ++q)
+        r[static_cast<std::size_t>(q - 1)] = ' ';
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        long q = textAt + static_cast<long>(k);
+        if (q >= 1 && q <= 70) r[static_cast<std::size_t>(q - 1)] = text[k];
+    }
+    return r;
+}
+
+PrinterProfile previewProfile() {
+    PrinterProfile p = test::sampleProfile(); // pitches 10, 12, 17, 5 cpi; 5..8 at 0
+    p.pitches[4].cpi = 15;                    // 52 per line
+    p.pitches[5].cpi = 24;                    // 84 per line: wider than the ruler
+    return p;
+}
+
+TEST(LinePreview, RulerPositions) {
+    const std::string l30(30, 'x');
+    const std::string l70(70, 'y');
+    std::string l80;
+    for (int k = 0; k < 80; ++k)
+        l80 += static_cast<char>('!' + k);
+    struct Case {
+        const char* pitch;
+        const char* center;
+        std::string text;
+        int blankFrom, blankTo;
+        long textAt;
+    } cases[] = {
+        {"1", "N", "HELLO", 18, 52, 18}, // 10 cpi: W 35, m 17
+        {"1", "Y", "HELLO", 18, 52, 33},
+        {"2", "", "HELLO", 15, 56, 15}, // 12 cpi: W 42; an empty center is not centred
+        {"2", "Y", "HELLO", 15, 56, 33},
+        {"5", "N", "HELLO", 10, 61, 10}, // 15 cpi: W 52
+        {"5", "Y", "HELLO", 10, 61, 33},
+        {"4", "N", "HELLO", 27, 44, 27}, // 5 cpi: W 18
+        {"4", "Y", "HELLO", 27, 44, 33},
+        {"1", "Y", "ABCD", 18, 52, 33},
+        {"1", "Y", "", 18, 52, 0},
+        {"1", "Y", std::string(35, 'z'), 18, 52, 18}, // exactly W fills the field
+        {"1", "N", std::string(35, 'z'), 18, 52, 18},
+        // W 0: no pitch, a pitch of cpi 0, a pitch beyond the table
+        {"", "N", "HELLO", 1, 0, 36},
+        {"7", "Y", "HELLO", 1, 0, 33},
+        {"9", "N", "AB", 1, 0, 36},
+        // longer than W: over the shading, cut at 70 and before 1
+        {"4", "N", l30, 27, 44, 27},
+        {"4", "Y", std::string(23, 'q'), 27, 44, 24}, // W - L = -5 starts 3 before the field
+        {"3", "N", l70, 6, 65, 6},                    // 17 cpi: W 60, m 5
+        {"1", "Y", l80, 18, 52, -5},                  // 17 + (35 - 80) div 2 + 1
+        // wider than the ruler: the field is the whole ruler
+        {"6", "N", "HELLO", 1, 70, 1},
+        {"6", "Y", "HELLO", 1, 70, 33},
+        {"6", "Y", l80, 1, 70, -4},
+    };
+    const PrinterProfile profile = previewProfile();
+    for (const Case& c : cases) {
+        LabelLine line{c.pitch, c.center, "", c.text};
+        EXPECT_EQ(previewRuler(line, profile),
+                  expectedRuler(c.blankFrom, c.blankTo, c.textAt, c.text))
+            << "pitch " << c.pitch << " center " << c.center << " text " << c.text;
+    }
+}
+
+TEST(LinePreview, DrawsInReverseColoursAndEndsBelow) {
+    const PrinterProfile profile = previewProfile();
+    const ScreenColors colors{7, 1, 14};
+    VirtualConsole console;
+    FieldEditor editor(console, colors, CursorLines::colour());
+    LabelDesign design;
+    design.lineCount = 7;
+    design.line(7) = LabelLine{"1", "Y", "", "HELLO"};
+
+    console.setColors(3, 4); // whatever the caller had
+    console.placeCursor(17, 1);
+    console.print(std::string(80, '#'));
+    console.print(std::string(80, '#'));
+    drawLinePreview(editor, design, profile, 7);
+
+    const ScreenModel& s = console.screen();
+    EXPECT_EQ(s.text(17, 1, 8), std::string(8, '#'));
+    EXPECT_EQ(s.text(17, 9, 70), expectedRuler(18, 52, 33, "HELLO"));
+    EXPECT_EQ(s.text(17, 79, 2), "##");
+    EXPECT_EQ(s.text(18), std::string(80, '#'));
+    for (int col = 9; col <= 78; ++col) {
+        EXPECT_EQ(s.cell(17, col).fg, 1) << col;
+        EXPECT_EQ(s.cell(17, col).bg, 7) << col;
+    }
+    EXPECT_EQ(s.cursorRow(), 18);
+    EXPECT_EQ(s.cursorCol(), 1);
+    EXPECT_EQ(s.fg(), 7);
+    EXPECT_EQ(s.bg(), 1);
+}
+
+} // namespace
+} // namespace tagwell
