@@ -33,21 +33,27 @@ until tmux -L "$server" capture-pane -p | grep -q "Epson"; do
 done
 pid=$(tmux -L "$server" display -p '#{pane_pid}')
 
-# utime + stime in clock ticks; the fields after the parenthesised name.
+# utime + stime in clock ticks (the fields after the parenthesised name),
+# and the scheduler's own count in nanoseconds where the kernel keeps it.
 ticks() { sed 's/.*) //' "/proc/$pid/stat" | awk '{ print $12 + $13 }'; }
+runtime() { [ -r "/proc/$pid/schedstat" ] && awk '{ print $1 }' "/proc/$pid/schedstat" || echo 0; }
 now() { date +%s.%N; }
 
 t0=$(now)
 c0=$(ticks)
+r0=$(runtime)
 sleep "$secs"
 c1=$(ticks)
+r1=$(runtime)
 t1=$(now)
 
 hz=$(getconf CLK_TCK)
 echo "command: $cmd (in $work, tmux 80x25)"
-echo "screen: $(tmux -L "$server" capture-pane -p | grep -m1 -E '[[:alnum:]].*\.' | sed 's/^ *//')"
-awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$hz" 'BEGIN {
-    cpu = (c1 - c0) / hz
+echo "waiting at: $(tmux -L "$server" capture-pane -p | grep -v '^ *$' | tail -1 | sed 's/^ *//')"
+awk -v c0="$c0" -v c1="$c1" -v r0="$r0" -v r1="$r1" -v t0="$t0" -v t1="$t1" -v hz="$hz" 'BEGIN {
     wall = t1 - t0
-    printf "idle CPU: %.3f s over %.1f s = %.2f%% of one core (goal < 0.5%%)\n", cpu, wall, 100 * cpu / wall
+    cpu = (c1 - c0) / hz
+    printf "idle CPU (utime+stime): %.3f s over %.1f s = %.2f%% of one core (goal < 0.5%%)\n", cpu, wall, 100 * cpu / wall
+    if (r1 > r0)
+        printf "idle CPU (schedstat):   %.4f s = %.3f%% of one core\n", (r1 - r0) / 1e9, 100 * (r1 - r0) / 1e9 / wall
 }'

@@ -3,6 +3,8 @@
 
 #include "console/console.h"
 
+#include <memory>
+
 namespace tagwell {
 
 // Installs handlers for SIGINT, SIGTERM and SIGHUP that only note the signal;
@@ -11,6 +13,8 @@ void installTerminationHandlers();
 // The signal noted, or 0.
 int pendingTermination();
 
+// The screens draw into the model; the model reaches the terminal right
+// before a key is read or waited for, and only when it has changed.
 class TerminalConsole : public ModelConsole {
   public:
     // Takes over the terminal; throws std::runtime_error when there is none.
@@ -21,6 +25,7 @@ class TerminalConsole : public ModelConsole {
 
     // Gives the terminal back as it was; safe to call twice.
     void restore();
+    // The terminal shows no colours.
     bool monochrome() const;
 
     std::optional<Key> readKey() override;
@@ -30,7 +35,11 @@ class TerminalConsole : public ModelConsole {
 
   private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
+
+    void render();
+    void drainInput();
+    void checkTermination() const;
 };
 
 } // namespace tagwell
