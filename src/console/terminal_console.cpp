@@ -222,6 +222,9 @@ struct TerminalConsole::Impl {
 
     std::uint64_t drawn = 0;
     bool repaint = true; // everything again, as after a resize
+    // What the terminal shows, so that a key redraws only the cells it changed.
+    std::array<Cell, kRows * kCols> shown{};
+    int shownBorder = -1;
     bool small = false;
     int visibility = -1; // as curs_set: 0 hidden, 1 normal, 2 block
     int shapeSent = -1;
@@ -468,7 +471,8 @@ void TerminalConsole::render() {
     Impl& t = *impl_;
     bool small = LINES < kRows || COLS < kCols;
     if (!t.repaint && small == t.small && model_.generation() == t.drawn) return;
-    if (t.repaint || small != t.small) clearok(curscr, TRUE);
+    bool everything = t.repaint || small != t.small;
+    if (everything) clearok(curscr, TRUE);
     t.repaint = false;
     t.small = small;
     t.drawn = model_.generation();
@@ -480,12 +484,17 @@ void TerminalConsole::render() {
         wrefresh(stdscr);
         return;
     }
+    bool border = everything || model_.border() != t.shownBorder;
+    t.shownBorder = model_.border();
     for (int y = 0; y < LINES; ++y) {
         for (int x = 0; x < COLS; ++x) {
             if (y < kRows && x < kCols) {
                 const Cell& c = model_.cell(y + 1, x + 1);
+                Cell& was = t.shown[static_cast<std::size_t>(y * kCols + x)];
+                if (!everything && c == was) continue;
+                was = c;
                 t.drawCell(y, x, c.ch, c.fg, c.bg);
-            } else {
+            } else if (border) {
                 t.drawCell(y, x, ' ', 7, model_.border());
             }
         }
