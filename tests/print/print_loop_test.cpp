@@ -1,5 +1,6 @@
 #include "print/print_loop.h"
 
+#include "console/error_prompt.h"
 #include "console/field_editor.h"
 #include "console/virtual_console.h"
 #include "print/compose.h"
@@ -85,12 +86,25 @@ struct Rig {
             if (!answers_.empty()) con.type(answers_.front());
             if (!answers_.empty()) answers_.erase(answers_.begin());
         }
+        // The write-error prompt of the device, answered by retryAnswer.
+        bool retry = con.screen().text(24).find("<1> Retry") != std::string::npos;
+        if (retry && !retryShown_) {
+            ++retryPrompts;
+            con.type(retryAnswer);
+        }
+        retryShown_ = retry;
         questionShown_ = question;
         messageShown_ = message;
         row10.push_back(con.screen().text(10));
     }
 
+  public:
+    std::string retryAnswer = "1<enter>";
+    int retryPrompts = 0;
+
+  private:
     std::vector<std::string> answers_;
+    bool retryShown_ = false;
     bool questionShown_ = false;
     bool messageShown_ = false;
 };
@@ -368,6 +382,75 @@ TEST(PrintLoop, WriteErrorGivenUpEndsTheRun) {
         rig.mem.device.setErrorHandler([](const std::string&) { return false; });
         EXPECT_EQ(rig.print(), "");
         EXPECT_TRUE(rig.atQuestion.empty());
+    }
+}
+
+// Takes bytes until `limit` have been written, then fails once.
+struct FailAtByte : ByteSink {
+    std::string* out;
+    std::size_t limit;
+    bool failed = false;
+    FailAtByte(std::string* o, std::size_t l) : out(o), limit(l) {}
+    long write(const char* data, std::size_t size, std::string& error) override {
+        if (!failed && out->size() + size > limit) {
+            std::size_t part = limit - out->size();
+            if (part > 0) {
+                out->append(data, part); // a short write, then the error
+                return static_cast<long>(part);
+            }
+            failed = true;
+            error = "No space left on device";
+            return -1;
+        }
+        out->append(data, size);
+        return static_cast<long>(size);
+    }
+};
+
+TEST(PrintLoop, WriteErrorAtEveryPointOfAMergeRun) {
+    const std::vector<std::string> texts = {"%F=NAMES %L=1", "No. |0001|", "", "D", "E"};
+    const std::string records = "A1\r\nB2\r\nC3\r\n";
+    std::string undisturbed;
+    {
+        Rig rig(texts, 2);
+        rig.mergeFile(records);
+        undisturbed = rig.print({"1<enter>"});
+    }
+    ASSERT_GT(undisturbed.size(), 100u);
+    for (std::size_t at = 0; at < undisturbed.size(); ++at) {
+        SCOPED_TRACE("write error after byte " + std::to_string(at));
+        for (bool retry : {true, false}) {
+            Rig rig(texts, 2);
+            rig.mergeFile(records);
+            std::string got;
+            OutputDevice device(std::make_unique<FailAtByte>(&got, at), "test");
+            device.setErrorHandler([&](const std::string& why) {
+                return askRetry(rig.editor, "Printer error: " + why + ".", "Give up");
+            });
+            rig.retryAnswer = retry ? "1<enter>" : "2<enter>";
+            std::optional<TextReader> file = openMergeFile(rig.run.merge.fileName);
+            // The automatic question comes only while the error has not ended the run.
+            rig.con.onKeyRead(nullptr);
+            std::vector<std::string> answers;
+            rig.con.onKeyRead([&] {
+                const ScreenModel& screen = rig.con.screen();
+                if (screen.text(24).find("<1> Retry") != std::string::npos &&
+                    rig.con.pendingKeys() == 0)
+                    rig.con.type(rig.retryAnswer), ++rig.retryPrompts;
+                else if (screen.text(22, 27, 27) == kQuestion && rig.con.pendingKeys() == 0 &&
+                         screen.text(22, 54, 1) == " ")
+                    rig.con.type("1<enter>");
+            });
+            runPrintLoop(rig.editor, rig.design, rig.run, std::move(file), rig.profile, device);
+            device.flush();
+            EXPECT_EQ(rig.retryPrompts, 1);
+            EXPECT_EQ(openFiles(), rig.filesBefore) << "merge file left open";
+            if (retry) {
+                EXPECT_EQ(got, undisturbed);
+            } else {
+                EXPECT_EQ(got, undisturbed.substr(0, at)); // nothing after giving up
+            }
+        }
     }
 }
 
