@@ -1,5 +1,5 @@
 // A run printed through a CUPS queue: the private print server of the test
-// script copies every job of its raw queue RAWQ to a file.
+// script copies every job of its raw queue E2EQ to a file.
 #include "harness.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +19,14 @@ TEST(CupsE2E, ARunReachesTheQueueByteForByte) {
         if (std::getenv("TAGWELL_REQUIRE_CUPS")) FAIL() << "no private print server";
         GTEST_SKIP() << "no private print server";
     }
-    std::filesystem::path out = std::filesystem::path(dir) / "out/labels.prn";
+    std::filesystem::path out = std::filesystem::path(dir) / "out/E2EQ.prn";
     std::filesystem::remove(out);
 
     Workspace ws;
     ws.writeProfile();
     Launch l;
     l.program = TAGWELL_BINARY;
-    l.args = {"/OUT=CUPS:RAWQ"};
+    l.args = {"/OUT=CUPS:E2EQ"};
     l.dir = ws.path();
     l.env = {{"CUPS_SERVER", server}};
     Terminal t(l);

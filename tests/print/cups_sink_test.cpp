@@ -10,25 +10,31 @@
 namespace tagwell {
 namespace {
 
-// Runs against the private print server that the test script starts; its
-// queue RAWQ copies every job to out/labels.prn under TAGWELL_TEST_CUPS_DIR.
+// Runs against the private print server that the test script starts; each of
+// its queues copies every job to out/QUEUE.prn under TAGWELL_TEST_CUPS_DIR.
 class CupsOutput : public ::testing::Test {
   protected:
     void SetUp() override {
         const char* dir = std::getenv("TAGWELL_TEST_CUPS_DIR");
-        if (!dir || !std::getenv("CUPS_SERVER")) GTEST_SKIP() << "no private print server";
-        out_ = std::filesystem::path(dir) / "out/labels.prn";
-        std::filesystem::remove(out_);
+        if (!dir || !std::getenv("CUPS_SERVER")) {
+            if (std::getenv("TAGWELL_REQUIRE_CUPS")) FAIL() << "no private print server";
+            GTEST_SKIP() << "no private print server";
+        }
+        dir_ = dir;
     }
-    std::string waitForOutput(std::size_t size) {
+    std::string waitForOutput(const std::string& queue, std::size_t size) {
+        auto out = dir_ / "out" / (queue + ".prn");
         for (int i = 0; i < 300; ++i) {
-            std::string got = test::readFile(out_);
+            std::string got = test::readFile(out);
             if (got.size() >= size) return got;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        return test::readFile(out_);
+        return test::readFile(out);
     }
-    std::filesystem::path out_;
+    void clear(const std::string& queue) {
+        std::filesystem::remove(dir_ / "out" / (queue + ".prn"));
+    }
+    std::filesystem::path dir_;
 };
 
 TEST_F(CupsOutput, RawBytesReachTheQueueUnchanged) {
@@ -36,21 +42,23 @@ TEST_F(CupsOutput, RawBytesReachTheQueueUnchanged) {
     for (int i = 0; i < 256; ++i)
         bytes.push_back(static_cast<char>(i));
     bytes += std::string(20000, 'x') + "\x1b@\r\n";
+    clear("RAWQ");
     {
         auto device = openOutputDevice("CUPS:RAWQ");
         for (std::size_t i = 0; i < bytes.size(); i += 1000)
             device->send(bytes.substr(i, 1000));
         device->close();
     }
-    EXPECT_EQ(waitForOutput(bytes.size()), bytes);
+    EXPECT_EQ(waitForOutput("RAWQ", bytes.size()), bytes);
 }
 
 TEST_F(CupsOutput, DefaultDestinationAndMissingQueue) {
+    clear("DEFQ");
     {
         auto device = openOutputDevice("CUPS:");
         device->send("default\r\n");
     }
-    EXPECT_EQ(waitForOutput(9), "default\r\n");
+    EXPECT_EQ(waitForOutput("DEFQ", 9), "default\r\n");
     try {
         openOutputDevice("CUPS:NoSuchQueue");
         FAIL();
