@@ -96,7 +96,7 @@ DeviceTarget resolveDevice(const std::string& name) {
             if (exists(path)) return {path, true, false};
             tried += (tried.empty() ? "" : ", ") + path;
         }
-        throw DeviceError("printer port " + name + ": no printer device found (tried " + tried +
+        throw DeviceError("no printer device for " + name + " (tried " + tried +
                           "); to print to a file, start tagwell with /OUT=FILENAME");
     }
     if (u.size() == 4 && u.compare(0, 3, "COM") == 0 && u[3] >= '1' && u[3] <= '4')
