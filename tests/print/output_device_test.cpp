@@ -76,6 +76,16 @@ TEST(OutputDevice, DeviceNames) {
     EXPECT_TRUE(file.file);
     EXPECT_EQ(file.path, "Labels.PRN");
     EXPECT_THROW(resolveDevice(""), DeviceError);
+    if (!std::filesystem::exists("/dev/usb/lp2") && !std::filesystem::exists("/dev/lp2")) {
+        try {
+            resolveDevice("lpt3");
+            FAIL();
+        } catch (const DeviceError& e) {
+            // Names the devices tried and how to print to a file instead.
+            EXPECT_NE(std::string(e.what()).find("/dev/usb/lp2, /dev/lp2"), std::string::npos);
+            EXPECT_NE(std::string(e.what()).find("/OUT="), std::string::npos);
+        }
+    }
 }
 
 TEST(OutputDevice, OpeningAFileCreatesItAnew) {
