@@ -1,0 +1,164 @@
+// SIGTERM, SIGHUP and SIGINT at the awkward moments: a field open, a run
+// printing, a label being saved. The program must end with 128 + signal,
+// leave the terminal as it found it and never leave a label file half written.
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tagwell::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+Launch tagwell(const Workspace& ws) {
+    Launch l;
+    l.program = TAGWELL_BINARY;
+    l.args = {"/OUT=out.prn"};
+    l.dir = ws.path();
+    return l;
+}
+
+::testing::AssertionResult shows(Terminal& t, std::string_view text) {
+    if (t.waitForText(text)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << text << "\" never showed; the screen:\n"
+                                         << t.screenText() << t.errorOutput();
+}
+
+// The field editor waits at (row, col) with the screen drawn whole.
+::testing::AssertionResult fieldAt(Terminal& t, int row, int col, std::string_view onScreen) {
+    if (t.waitUntil([&] {
+            return t.cursor() == Position{row, col} && t.cursorVisible() &&
+                   t.find(onScreen).has_value();
+        }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no field at " << row << "," << col << "; the screen:\n"
+                                         << t.screenText();
+}
+
+std::string labelLine(std::string_view pitch, std::string_view text) {
+    return "\"" + std::string(pitch) + "\",\"Y\",\"\"\r\n" + std::string(text) + "\r\n";
+}
+
+// Title skipped, the label file NAME loaded: the pitch field of line 1.
+void loadLabel(Terminal& t, const std::string& name) {
+    ASSERT_TRUE(shows(t, "press A to align. "));
+    t.type("n\r");
+    ASSERT_TRUE(shows(t, "Esc to quit: "));
+    t.type("\r");
+    ASSERT_TRUE(shows(t, "Enter file name (without extension): "));
+    t.type(name + "\r");
+    ASSERT_TRUE(fieldAt(t, 11, 4, "# lines per label? (5, 6 or 7) 5"));
+}
+
+// The signal ends the program as it asks and the terminal is as before.
+void expectEndedBy(Terminal& t, int sig) {
+    EXPECT_EQ(t.waitForExit(), 128 + sig) << t.screenText() << t.errorOutput();
+    EXPECT_TRUE(sameModes(t.modesBefore(), t.modesNow())) << "terminal modes not restored";
+    EXPECT_TRUE(t.cursorVisible());
+}
+
+TEST(SignalsE2E, InAnOpenFieldTheProgramEndsCleanly) {
+    for (int sig : kSignals) {
+        SCOPED_TRACE(sig);
+        Workspace ws;
+        ws.writeProfile();
+        Terminal t(tagwell(ws));
+        ASSERT_TRUE(shows(t, "press A to align. "));
+        t.type("n\r");
+        ASSERT_TRUE(shows(t, "Esc to quit: "));
+        t.type("N\r");
+        ASSERT_TRUE(shows(t, "# lines per label? (5, 6 or 7) "));
+        // Halfway through typing the text of line 1, with the underline cursor.
+        t.type("5\r\r\r\rHal");
+        ASSERT_TRUE(fieldAt(t, 11, 29, "Hal"));
+        EXPECT_EQ(t.cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+        t.signal(sig);
+        ASSERT_NO_FATAL_FAILURE(expectEndedBy(t, sig));
+        EXPECT_EQ(t.cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK) << "cursor shape not restored";
+        EXPECT_EQ(ws.read("out.prn"), "");
+    }
+}
+
+TEST(SignalsE2E, WhileARunPrintsItStopsMidway) {
+    std::string many;
+    for (int k = 0; k < 200000; ++k)
+        many += "Name " + std::to_string(k) + "\r\n";
+    for (int sig : kSignals) {
+        SCOPED_TRACE(sig);
+        Workspace ws;
+        ws.writeProfile();
+        ws.write("MANY.TXT", many);
+        ws.write("RUN.LBL", " 5 \r\n" + labelLine("1", "HEAD") +
+                                labelLine("1", "%F=MANY.TXT %L=1") + labelLine("1", "") +
+                                labelLine("1", "") + labelLine("1", ""));
+        Terminal t(tagwell(ws));
+        ASSERT_NO_FATAL_FAILURE(loadLabel(t, "RUN"));
+        for (int i = 0; i < 5; ++i)
+            t.key(VTERM_KEY_DOWN);
+        ASSERT_TRUE(shows(t, "How many labels?  "));
+        t.type("1\r\r");
+        ASSERT_TRUE(shows(t, "1-across labels or 2-across? "));
+        t.type("1\r");
+        ASSERT_TRUE(shows(t, "Press any key to start."));
+        t.type("x");
+        // Well into the run: a quarter of a megabyte printed, and still going.
+        auto size = [&] {
+            std::error_code ec;
+            auto n = fs::file_size(ws.path() / "out.prn", ec);
+            return ec ? 0 : n;
+        };
+        ASSERT_TRUE(t.waitUntil([&] { return size() > 256 * 1024; })) << t.screenText();
+        ASSERT_TRUE(t.running()) << "the run ended before the signal";
+        t.signal(sig);
+        ASSERT_NO_FATAL_FAILURE(expectEndedBy(t, sig));
+        const std::string out = ws.read("out.prn");
+        EXPECT_FALSE(out.ends_with("\r\n\x1b@")) << "the run went on to its end";
+        EXPECT_NE(out.find("Name 1000"), std::string::npos);
+    }
+}
+
+TEST(SignalsE2E, ALabelSavedAtTheSignalIsTheOldOrTheNewFileWhole) {
+    const std::string rest =
+        labelLine("1", "") + labelLine("1", "") + labelLine("1", "") + labelLine("1", "");
+    const std::string oldFile = " 5 \r\n" + labelLine("1", "OLD") + rest;
+    const std::string newFile = " 5 \r\n" + labelLine("2", "OLD") + rest;
+    // The signal lands at spread moments around the save: before the name is
+    // read, while the file is written, after it is in place.
+    for (auto delay : {0ms, 1ms, 3ms, 10ms})
+        for (int sig : kSignals) {
+            SCOPED_TRACE(std::to_string(sig) + " after " + std::to_string(delay.count()) + " ms");
+            Workspace ws;
+            ws.writeProfile();
+            ws.write("SIG.LBL", oldFile);
+            Terminal t(tagwell(ws));
+            ASSERT_NO_FATAL_FAILURE(loadLabel(t, "SIG"));
+            t.type("2"); // the new pitch of line 1
+            for (int i = 0; i < 5; ++i)
+                t.key(VTERM_KEY_DOWN);
+            ASSERT_TRUE(shows(t, "How many labels?  "));
+            t.type("1\rY\r");
+            ASSERT_TRUE(fieldAt(t, 21, 40, "Filename: "));
+            t.type("SIG\r");
+            t.pause(delay);
+            t.signal(sig);
+            ASSERT_NO_FATAL_FAILURE(expectEndedBy(t, sig));
+            const std::string file = ws.read("SIG.LBL");
+            EXPECT_TRUE(file == oldFile || file == newFile) << "a label file neither old nor new:\n"
+                                                            << file;
+            for (const auto& entry : fs::directory_iterator(ws.path())) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_FALSE(name.starts_with(".tagwell-") && name.ends_with(".tmp"))
+                    << "temporary file left: " << name;
+            }
+        }
+}
+
+} // namespace
+} // namespace tagwell::e2e
