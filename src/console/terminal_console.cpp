@@ -547,7 +547,9 @@ std::optional<Key> TerminalConsole::readKey() {
     Impl& t = *impl_;
     render();
     drainInput();
-    t.decoder.timeout(t.msSinceInput());
+    // ncurses has already waited its Esc delay for what follows an Esc (and
+    // handed over what came), so an Esc still alone after a drain is the Esc key.
+    t.decoder.timeout(KeyDecoder::kEscDelayMs);
     if (t.small) {
         // Keys typed at a screen the user cannot see are dropped.
         while (t.decoder.next()) {
