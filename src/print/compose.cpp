@@ -25,12 +25,12 @@ std::optional<Bars> serialBars(std::string_view text) {
 }
 
 // Copies text into field from position start (from 1); nothing passes the end.
-void writeInto(std::string& field, long start, std::string_view text) {
+void writeInto(char* field, std::size_t size, long start, std::string_view text) {
     if (start < 1) start = 1;
     auto from = static_cast<std::size_t>(start - 1);
-    if (from >= field.size()) return;
-    std::size_t n = std::min(text.size(), field.size() - from);
-    field.replace(from, n, text.substr(0, n));
+    if (from >= size) return;
+    std::size_t n = std::min(text.size(), size - from);
+    std::copy_n(text.data(), n, field + from);
 }
 
 int acrossGap(float cpi) {
@@ -80,16 +80,22 @@ ComposedLine composeLabelLine(const LabelLine& line, const LineRequest& request,
     }
 
     const bool twoAcross = request.across == 2;
-    std::string left = line.text;
-    std::string right = line.text;
+    // Copies only when a serial number changes the text.
+    std::string_view left = line.text;
+    std::string_view right = line.text;
+    std::string leftSerial, rightSerial;
     if (auto bars = serialBars(line.text)) {
         std::string_view inner =
             std::string_view(line.text).substr(bars->open + 1, bars->close - bars->open - 1);
         double n = parseNumber(inner);
         std::int64_t s = roundHalfEven(n + static_cast<double>(request.across) *
                                                static_cast<double>(request.row - 1));
-        left = fillSerialField(line.text, s);
-        if (twoAcross) right = fillSerialField(line.text, s + 1);
+        leftSerial = fillSerialField(line.text, s);
+        left = leftSerial;
+        if (twoAcross) {
+            rightSerial = fillSerialField(line.text, s + 1);
+            right = rightSerial;
+        }
     }
 
     auto k = fitPitch(pitchNumber(line), line.text.size(), profile);
@@ -107,15 +113,18 @@ ComposedLine composeLabelLine(const LabelLine& line, const LineRequest& request,
 
     const long width = profile.charsPerLine(*k);
     const long gap = twoAcross ? acrossGap(entry.cpi) : 0;
-    std::string field(static_cast<std::size_t>(twoAcross ? 2 * width + gap : width), ' ');
+    const auto size = static_cast<std::size_t>(twoAcross ? 2 * width + gap : width);
+    const std::size_t base = out.bytes.size();
+    out.bytes.reserve(base + size + kCrLf.size());
+    out.bytes.append(size, ' ');
+    char* field = out.bytes.data() + base;
     // A centred text wider than the field starts at the field's start and is
     // cut like a left-aligned one, so nothing lands before the field.
     long start = line.center == "Y"
                      ? std::max(1L, placementStart(width, static_cast<long>(line.text.size())))
                      : 1L;
-    writeInto(field, start, left);
-    if (twoAcross && request.labelCount != 1) writeInto(field, width + gap + start, right);
-    out.bytes += field;
+    writeInto(field, size, start, left);
+    if (twoAcross && request.labelCount != 1) writeInto(field, size, width + gap + start, right);
     out.bytes += kCrLf;
     return out;
 }

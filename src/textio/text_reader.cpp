@@ -110,8 +110,14 @@ std::optional<std::string> TextReader::readLine() {
     if (atEnd()) return std::nullopt;
     std::string line;
     for (int c = peek(); c >= 0 && c != '\r' && c != '\n'; c = peek()) {
-        line.push_back(static_cast<char>(c));
-        get();
+        // peek() stands on an ordinary byte: take the whole run of them at once.
+        std::size_t start = pos_;
+        while (pos_ < buf_.size()) {
+            auto b = static_cast<unsigned char>(buf_[pos_]);
+            if (b == '\r' || b == '\n' || b == 0 || b == kEndOfFileMark) break;
+            ++pos_;
+        }
+        line.append(buf_, start, pos_ - start);
     }
     skipLineEnd();
     return line;
