@@ -1,7 +1,7 @@
 // Broken files of every kind (bad_inputs/), each used as a label file, as a
 // merge file and as the profile: the program answers by its reading rules and
 // never crashes, hangs or leaves the terminal broken.
-#include "harness.h"
+#include "steps.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,6 @@
 
 namespace tagwell::e2e {
 namespace {
-
-Launch tagwell(const Workspace& ws) {
-    Launch l;
-    l.program = TAGWELL_BINARY;
-    l.args = {"/OUT=out.prn"};
-    l.dir = ws.path();
-    return l;
-}
 
 std::string readSource(const std::string& relative) {
     std::ifstream in(std::string(TAGWELL_SOURCE_DIR) + "/" + relative, std::ios::binary);
@@ -70,23 +62,6 @@ const std::vector<BadInput> kBadInputs = {
     {"lf_only.cfg", true, ' ', "", true},
 };
 
-::testing::AssertionResult shows(Terminal& t, std::string_view text) {
-    if (t.waitForText(text)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "\"" << text << "\" never showed; the screen:\n"
-                                         << t.screenText() << t.errorOutput();
-}
-
-// The main menu waits, with nothing of the screen before it left.
-::testing::AssertionResult menuOpen(Terminal& t) {
-    if (t.waitUntil([&] {
-            return t.cursor() == Position{15, 69} && t.cursorVisible() &&
-                   t.rowText(1) == std::string(80, ' ') &&
-                   t.rowText(15).find("Esc to quit: ") != std::string::npos;
-        }))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no main menu; the screen:\n" << t.screenText();
-}
-
 // The editor screen waits, at the line-count question or a pitch field. The
 // screen is painted top to bottom before the cursor goes to the field, so the
 // last row tells a whole screen from one half painted.
@@ -95,24 +70,6 @@ bool editorWaits(const Terminal& t) {
     return t.cursorVisible() && t.rowText(1).rfind("Characters Per Line:", 0) == 0 &&
            t.rowText(25).find("THE YOURNAME PROGRAM") != std::string::npos &&
            (at == Position{7, 32} || at == Position{11, 4});
-}
-
-// Title skipped, the file NAME.LBL of the current directory typed at the menu.
-void openFromMenu(Terminal& t, const std::string& name) {
-    ASSERT_TRUE(shows(t, "press A to align. "));
-    t.type("n\r");
-    ASSERT_TRUE(menuOpen(t));
-    t.type("\r");
-    ASSERT_TRUE(shows(t, name + ".LBL"));
-    ASSERT_TRUE(shows(t, "Enter file name (without extension): "));
-    t.type(name + "\r");
-}
-
-void quitAtMenu(Terminal& t) {
-    ASSERT_TRUE(menuOpen(t));
-    t.key(VTERM_KEY_ESCAPE);
-    EXPECT_EQ(t.waitForExit(), 0) << t.screenText() << t.errorOutput();
-    EXPECT_TRUE(sameModes(t.modesBefore(), t.modesNow())) << "terminal modes not restored";
 }
 
 constexpr std::string_view kFileError = "Error in file.  Press Enter to continue.";

@@ -1,6 +1,6 @@
 // The whole chain of screens through the real binary: design, save, load,
 // merge and print, checked on the screen and byte for byte in the output file.
-#include "harness.h"
+#include "steps.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +15,6 @@ namespace tagwell::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-Launch tagwell(const Workspace& ws) {
-    Launch l;
-    l.program = TAGWELL_BINARY;
-    l.args = {"/OUT=out.prn"};
-    l.dir = ws.path();
-    return l;
-}
-
-::testing::AssertionResult shows(Terminal& t, std::string_view text) {
-    if (t.waitForText(text)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "\"" << text << "\" never showed; the screen:\n"
-                                         << t.screenText() << t.errorOutput();
-}
 
 // The field editor waits with the cursor at (row, col) below the column title.
 ::testing::AssertionResult fieldOpen(Terminal& t, int row, int col, std::string_view title) {
@@ -51,20 +37,6 @@ Launch tagwell(const Workspace& ws) {
     return ::testing::AssertionFailure()
            << "\"" << text << "\" not at " << row << "," << col << "; the screen:\n"
            << t.screenText();
-}
-
-// The main menu waits for its answer, with nothing left of the screen before
-// it (a key sent while an Esc is still being decoded would make it Alt+key).
-::testing::AssertionResult menuOpen(Terminal& t) {
-    if (t.waitUntil([&] {
-            return t.cursor() == Position{15, 69} && t.cursorVisible() &&
-                   t.rowText(1) == std::string(80, ' ') &&
-                   t.rowText(15).rfind("    Enter drive to load a label from, N for new label, "
-                                       "Esc to quit: ",
-                                       0) == 0;
-        }))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no main menu; the screen:\n" << t.screenText();
 }
 
 // The editor screen of a five-line label, drawn whole, waits in the pitch
@@ -195,13 +167,7 @@ void startNewLabel(Terminal& t) {
 
 // Title skipped, the label file NAME loaded from the current directory.
 void loadLabel(Terminal& t, const std::string& name) {
-    ASSERT_TRUE(shows(t, "press A to align. "));
-    t.type("n\r");
-    ASSERT_TRUE(menuOpen(t));
-    t.type("\r");
-    ASSERT_TRUE(shows(t, name + ".LBL"));
-    ASSERT_TRUE(shows(t, "Enter file name (without extension): "));
-    t.type(name + "\r");
+    ASSERT_NO_FATAL_FAILURE(openFromMenu(t, name));
     ASSERT_TRUE(editorOpen(t));
 }
 
@@ -238,13 +204,6 @@ void startRun(Terminal& t, const std::string& count) {
     t.type("1\r");
     ASSERT_TRUE(shows(t, "Press any key to start."));
     t.type("x");
-}
-
-void quitAtMenu(Terminal& t) {
-    ASSERT_TRUE(menuOpen(t));
-    t.key(VTERM_KEY_ESCAPE);
-    ASSERT_EQ(t.waitForExit(), 0) << t.screenText() << t.errorOutput();
-    EXPECT_TRUE(sameModes(t.modesBefore(), t.modesNow()));
 }
 
 constexpr std::string_view kQuestion = "<1> Continue  <2> Abort ?  ";

@@ -1,7 +1,7 @@
 // SIGTERM, SIGHUP and SIGINT at the awkward moments: a field open, a run
 // printing, a label being saved. The program must end with 128 + signal,
 // leave the terminal as it found it and never leave a label file half written.
-#include "harness.h"
+#include "steps.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
-
-Launch tagwell(const Workspace& ws) {
-    Launch l;
-    l.program = TAGWELL_BINARY;
-    l.args = {"/OUT=out.prn"};
-    l.dir = ws.path();
-    return l;
-}
-
-::testing::AssertionResult shows(Terminal& t, std::string_view text) {
-    if (t.waitForText(text)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "\"" << text << "\" never showed; the screen:\n"
-                                         << t.screenText() << t.errorOutput();
-}
 
 // The field editor waits at (row, col) with the screen drawn whole.
 ::testing::AssertionResult fieldAt(Terminal& t, int row, int col, std::string_view onScreen) {

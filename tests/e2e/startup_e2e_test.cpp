@@ -1,4 +1,4 @@
-#include "harness.h"
+#include "steps.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,6 @@ namespace tagwell::e2e {
 namespace {
 
 constexpr std::string_view kPrinterName = "Epson FX/LX 9-pin (ESC/P)";
-
-Launch tagwell(const Workspace& ws, std::vector<std::string> args) {
-    Launch l;
-    l.program = TAGWELL_BINARY;
-    l.args = std::move(args);
-    l.dir = ws.path();
-    return l;
-}
 
 // A fatal start-up failure: status 1, one line on stderr, terminal as it was.
 std::string expectFatal(Terminal& t) {

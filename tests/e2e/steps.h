@@ -1,0 +1,31 @@
+// Steps through the real program that several end-to-end tests take.
+#pragma once
+
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tagwell::e2e {
+
+// tagwell started in the workspace, printing to out.prn there by default.
+Launch tagwell(const Workspace& ws, std::vector<std::string> args = {"/OUT=out.prn"});
+
+// The text appears on the screen (the screen is shown when it does not).
+::testing::AssertionResult shows(Terminal& t, std::string_view text);
+
+// The main menu waits for its answer, with nothing left of the screen before
+// it (a key sent while an Esc is still being decoded would make it Alt+key).
+::testing::AssertionResult menuOpen(Terminal& t);
+
+// Title skipped, the file NAME.LBL of the current directory listed and its
+// name typed at the file-name prompt.
+void openFromMenu(Terminal& t, const std::string& name);
+
+// Esc at the main menu: a normal end with the terminal modes restored.
+void quitAtMenu(Terminal& t);
+
+} // namespace tagwell::e2e
