@@ -36,6 +36,11 @@ class Console {
     virtual void setColors(int fg, std::optional<int> bg = std::nullopt,
                            std::optional<int> border = std::nullopt) = 0;
     virtual void print(std::string_view bytes, bool lineEnd = false) = 0;
+    // Places the cursor, then prints there.
+    void printAt(int row, int col, std::string_view bytes, bool lineEnd = false) {
+        placeCursor(row, col);
+        print(bytes, lineEnd);
+    }
 
     // Returns at once: a key, or nothing when none is waiting.
     virtual std::optional<Key> readKey() = 0;

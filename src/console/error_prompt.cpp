@@ -50,8 +50,7 @@ struct SavedScreen {
 // A full row moves the cursor to the next row; rows 23 and 24 are not the
 // last, so nothing scrolls.
 void blankRow(Console& console, int row) {
-    console.placeCursor(row, 1);
-    console.print(std::string(static_cast<std::size_t>(ScreenModel::kCols), ' '));
+    console.printAt(row, 1, std::string(static_cast<std::size_t>(ScreenModel::kCols), ' '));
 }
 
 } // namespace
@@ -63,8 +62,7 @@ bool askRetry(FieldEditor& editor, const std::string& message, const std::string
 
     editor.colors().normal(console);
     blankRow(console, kMessageRow);
-    console.placeCursor(kMessageRow, 1);
-    console.print(message.substr(0, static_cast<std::size_t>(kTextCols)));
+    console.printAt(kMessageRow, 1, message.substr(0, static_cast<std::size_t>(kTextCols)));
 
     std::string question = "<1> Retry  <2> " + giveUpText + " ?  ";
     // Room for the one-cell field after the question.
@@ -72,8 +70,7 @@ bool askRetry(FieldEditor& editor, const std::string& message, const std::string
     std::int64_t choice = 0;
     while (choice != 1 && choice != 2) {
         blankRow(console, kQuestionRow);
-        console.placeCursor(kQuestionRow, 1);
-        console.print(question);
+        console.printAt(kQuestionRow, 1, question);
         choice =
             roundHalfEven(parseNumber(editor.editField(fieldSpec(FieldKind::Numeric, 1)).answer));
     }

@@ -73,8 +73,7 @@ void FieldEditor::place(const Field& f) {
 }
 
 void FieldEditor::show(const Field& f) {
-    console_.placeCursor(f.row, f.col);
-    console_.print(f.cells);
+    console_.printAt(f.row, f.col, f.cells);
     place(f);
 }
 
@@ -102,8 +101,7 @@ const EditResult& FieldEditor::editField(int spec, std::string defaultText) {
 
     console_.playTone(kEntryToneHz, kEntryToneTicks);
 
-    console_.placeCursor(f.row, f.col);
-    console_.print(f.cells);
+    console_.printAt(f.row, f.col, f.cells);
     console_.placeCursor(f.row, f.cursorCol(), true, cursor_.bottom);
 
     for (;;) {

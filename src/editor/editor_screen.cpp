@@ -49,8 +49,7 @@ void showEditorScreen(FieldEditor& editor, const LabelDesign& design,
     colors.normal(console);
     console.clearScreen();
 
-    console.placeCursor(1, 1);
-    console.print(kPitchTableHead);
+    console.printAt(1, 1, kPitchTableHead);
     for (int n = 1; n <= kPitchCount; ++n) {
         const float cpi = profile.pitches[static_cast<std::size_t>(n - 1)].cpi;
         if (!(cpi > 0)) continue;
@@ -65,21 +64,17 @@ void showEditorScreen(FieldEditor& editor, const LabelDesign& design,
         printHelpLine(console, colors, profile.helpLines[static_cast<std::size_t>(i - 1)]);
     }
 
-    console.placeCursor(24, 1);
-    console.print(kSerialNote);
-    console.placeCursor(25, 9);
-    console.print(kExampleHead);
+    console.printAt(24, 1, kSerialNote);
+    console.printAt(25, 9, kExampleHead);
     console.placeCursor(25, 21);
     colors.reverse(console);
     console.print(kExample);
     colors.normal(console);
 
-    console.placeCursor(kTitleRow, 1);
-    console.print(kColumnHeads, true);
+    console.printAt(kTitleRow, 1, kColumnHeads, true);
     console.print(kRulerHeads, true);
 
-    console.placeCursor(kCountRow, 1);
-    console.print(kCountQuestion);
+    console.printAt(kCountRow, 1, kCountQuestion);
     if (design.lineCount >= 1) console.print(std::to_string(design.lineCount), true);
 }
 

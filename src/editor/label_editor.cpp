@@ -77,8 +77,7 @@ class LineEditingLoop {
 
     Next askLineCount() {
         // A count of two digits shown before leaves its second digit otherwise.
-        console_.placeCursor(kCountRow, kCountCol + 1);
-        console_.print("     ");
+        console_.printAt(kCountRow, kCountCol + 1, "     ");
         while (design_.lineCount < 5 || design_.lineCount > 7) {
             EditResult r = edit(kCountRow, kCountCol, fieldSpec(FieldKind::Numeric, 1), {});
             if (!r.answer.empty())
@@ -97,20 +96,15 @@ class LineEditingLoop {
             drawLinePreview(editor_, design_, profile_, m);
         const std::string blanks(79, ' ');
         for (int m = count() + 1; m <= std::max(kBlankedLines, staleLines); ++m) {
-            console_.placeCursor(lineRow(m), 1);
-            console_.print(blanks);
+            console_.printAt(lineRow(m), 1, blanks);
         }
     }
 
-    void printTitle(std::string_view title) {
-        console_.placeCursor(kTitleRow, 1);
-        console_.print(title, true);
-    }
+    void printTitle(std::string_view title) { console_.printAt(kTitleRow, 1, title, true); }
 
     // Blanks columns 1 to 7 of line m's row, then prints value at col.
     void drawLeftCell(int m, int col, std::string_view value) {
-        console_.placeCursor(lineRow(m), 1);
-        console_.print(std::string(kLeftColumnWidth, ' '));
+        console_.printAt(lineRow(m), 1, std::string(kLeftColumnWidth, ' '));
         console_.placeCursor(lineRow(m), col);
         const auto room = static_cast<std::size_t>(kLeftColumnEnd + 1 - col);
         console_.print(value.substr(0, room));
@@ -171,8 +165,7 @@ class LineEditingLoop {
         // The field never reaches past the ruler, whatever the pitch.
         const int w = std::min(charsPerLine(design_.line(i), profile_), kRulerWidth);
         colors.reverse(console_);
-        console_.placeCursor(lineRow(i), kRulerCol);
-        console_.print(std::string(kRulerWidth, kDarkShade));
+        console_.printAt(lineRow(i), kRulerCol, std::string(kRulerWidth, kDarkShade));
         EditResult r = edit(lineRow(i), kRulerCol + (kRulerWidth - w) / 2,
                             fieldSpec(FieldKind::Text, w), design_.line(i).text);
         colors.normal(console_);

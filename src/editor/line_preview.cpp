@@ -30,8 +30,7 @@ void drawLinePreview(FieldEditor& editor, const LabelDesign& design, const Print
     Console& console = editor.console();
     const std::string ruler = previewRuler(design.line(i), profile);
     editor.colors().reverse(console);
-    console.placeCursor(lineRow(i), kRulerCol);
-    console.print(ruler, true);
+    console.printAt(lineRow(i), kRulerCol, ruler, true);
     editor.colors().normal(console);
 }
 

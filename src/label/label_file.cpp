@@ -25,28 +25,6 @@ void skipBlanks(TextReader& r) {
         r.get();
 }
 
-// The text of the count field, read by the rules of a number field; empty
-// optional at the end of the file.
-std::optional<std::string> readCountText(TextReader& r) {
-    if (r.atEnd()) return std::nullopt;
-    skipBlanks(r);
-    std::string text;
-    int c = r.peek();
-    while (c >= 0 && c != ',' && c != ' ' && !isLineEnd(c)) {
-        text.push_back(static_cast<char>(r.get()));
-        c = r.peek();
-    }
-    if (c == ' ') {
-        skipBlanks(r);
-        c = r.peek();
-    }
-    if (c == ',')
-        r.get();
-    else if (isLineEnd(c))
-        r.skipLineEnd();
-    return text;
-}
-
 // An optional sign, then a digit or a point and a digit.
 bool startsWithNumber(std::string_view text) {
     std::size_t i = 0;
@@ -89,7 +67,7 @@ std::optional<std::string> readStringField(TextReader& r) {
 } // namespace
 
 bool readLabelText(TextReader& reader, LabelDesign& design) {
-    auto countText = readCountText(reader);
+    auto countText = reader.readFieldText();
     if (!countText) return false;
     // An empty count line is a count of 0; text that is no number is an error.
     if (!countText->empty() && !startsWithNumber(*countText)) return false;
@@ -122,8 +100,7 @@ bool readLabelFile(const std::string& fileName, LabelDesign& design, FieldEditor
     }
     if (!whole) {
         Console& console = editor.console();
-        console.placeCursor(23, 20);
-        console.print(kLabelFileError);
+        console.printAt(23, 20, kLabelFileError);
         editor.editField(fieldSpec(FieldKind::Text, 0));
     }
     return whole;

@@ -102,8 +102,7 @@ bool showLabelListing(Console& console, std::string_view labelDrive, int lastRow
     if (!names || names->empty()) return false;
     const std::vector<std::string> rows = listingRows(*names, lastRow);
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        console.placeCursor(static_cast<int>(r) + 1, 1);
-        console.print(rows[r]);
+        console.printAt(static_cast<int>(r) + 1, 1, rows[r]);
     }
     return true;
 }

@@ -24,8 +24,7 @@ MenuChoice runMainMenu(FieldEditor& editor, LabelDesign& design, std::string& la
     console.clearScreen();
 
     for (;;) {
-        console.placeCursor(15, 5);
-        console.print(kMenuPrompt);
+        console.printAt(15, 5, kMenuPrompt);
         const EditResult choice = editor.editField(fieldSpec(FieldKind::UpperCase, 1));
         if (choice.navigated && choice.exitKey == KeyChar::Esc) return MenuChoice::Quit;
         if (choice.answer == "N") return MenuChoice::Edit;
@@ -34,15 +33,13 @@ MenuChoice runMainMenu(FieldEditor& editor, LabelDesign& design, std::string& la
         console.clearScreen();
         // The listing stops above the file-name prompt.
         if (!showLabelListing(console, labelDrive, kFilePromptRow - 1)) {
-            console.placeCursor(17, 20);
-            console.print(std::string(kNoFiles) + labelDrive, true);
+            console.printAt(17, 20, std::string(kNoFiles) + labelDrive, true);
             continue;
         }
         break;
     }
 
-    console.placeCursor(kFilePromptRow, 20);
-    console.print(kFilePrompt);
+    console.printAt(kFilePromptRow, 20, kFilePrompt);
     const EditResult name = editor.editField(fieldSpec(FieldKind::UpperCase, 8));
     if (!name.answer.empty()) readLabelFile(labelDrive + name.answer + ".lbl", design, editor);
     return MenuChoice::Edit;

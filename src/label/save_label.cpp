@@ -97,8 +97,7 @@ constexpr std::string_view kSaving = "  ...saving";
 
 void showMessage(Console& console, std::string text) {
     text.resize(kMessageWidth, ' ');
-    console.placeCursor(kMessageRow, kMessageCol);
-    console.print(text);
+    console.printAt(kMessageRow, kMessageCol, text);
 }
 
 } // namespace
@@ -142,8 +141,7 @@ void saveLabelDialog(FieldEditor& editor, const LabelDesign& design, SaveFileOps
     Console& console = editor.console();
     bool failureShown = false;
     for (;;) {
-        console.placeCursor(kPromptRow, kPromptCol);
-        console.print("Filename: ");
+        console.printAt(kPromptRow, kPromptCol, "Filename: ");
         const EditResult& result = editor.editField(fieldSpec(FieldKind::UpperCase, 20));
         if (result.navigated || result.answer.empty()) continue;
         std::string name = result.answer.substr(0, result.answer.find('.')) + ".LBL";
@@ -158,8 +156,7 @@ void saveLabelDialog(FieldEditor& editor, const LabelDesign& design, SaveFileOps
         }
         showMessage(console, "Label not saved: " + reason);
         // The next answer is typed over a line without the old "...saving".
-        console.placeCursor(kPromptRow, kPromptCol + 30);
-        console.print(std::string(kSaving.size(), ' '));
+        console.printAt(kPromptRow, kPromptCol + 30, std::string(kSaving.size(), ' '));
         failureShown = true;
     }
 }

@@ -3,15 +3,10 @@
 #include "textio/numbers.h"
 #include "textio/text_reader.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace tagwell {
 
 std::int16_t mergeCount(std::string_view line) {
-    constexpr std::int64_t lo = std::numeric_limits<std::int16_t>::min();
-    constexpr std::int64_t hi = std::numeric_limits<std::int16_t>::max();
-    return static_cast<std::int16_t>(std::clamp(roundHalfEven(parseNumber(line)), lo, hi));
+    return roundClamped<std::int16_t>(parseNumber(line));
 }
 
 bool skipMergeLine(TextReader& file) {

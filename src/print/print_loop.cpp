@@ -14,14 +14,12 @@ namespace tagwell {
 
 bool askContinueOrAbort(FieldEditor& editor) {
     Console& console = editor.console();
-    console.placeCursor(22, 27);
-    console.print("<1> Continue  <2> Abort ?  ");
+    console.printAt(22, 27, "<1> Continue  <2> Abort ?  ");
     // Each new field opens where the last one left the cursor.
     std::string answer;
     while (answer != "1" && answer != "2")
         answer = editor.editField(fieldSpec(FieldKind::Numeric, 1)).answer;
-    console.placeCursor(22, 25);
-    console.print(std::string(30, ' '));
+    console.printAt(22, 25, std::string(30, ' '));
     return answer == "1";
 }
 
@@ -106,15 +104,11 @@ class PrintLoop {
         closeMergeFile();
         if (!device_.flush()) return;
         Console& console = editor_.console();
-        console.placeCursor(10, 25);
-        console.print("Line is too long for label.");
+        console.printAt(10, 25, "Line is too long for label.");
         editor_.editField(fieldSpec(FieldKind::Text, 0));
     }
 
-    void closeMergeFile() {
-        if (mergeFile_) mergeFile_->close();
-        mergeFile_.reset();
-    }
+    void closeMergeFile() { mergeFile_.reset(); }
 
     FieldEditor& editor_;
     LabelDesign& design_;

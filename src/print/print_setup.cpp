@@ -6,7 +6,6 @@
 #include "textio/numbers.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -21,29 +20,18 @@ constexpr std::string_view kNotFound = " not found.";
 // Columns 27..79 of row 22: the acknowledgement field must not wrap to column 1.
 constexpr std::size_t kNotFoundRoom = 53;
 
-void printAt(Console& console, int row, int col, std::string_view text) {
-    console.placeCursor(row, col);
-    console.print(text);
-}
-
-int roundedToInt(double value) {
-    constexpr std::int64_t lo = std::numeric_limits<int>::min();
-    constexpr std::int64_t hi = std::numeric_limits<int>::max();
-    return static_cast<int>(std::clamp(roundHalfEven(value), lo, hi));
-}
-
 // The count and the save offer; the count again after Tab or Esc at the offer.
 bool askCountAndSave(FieldEditor& editor, const LabelDesign& design, PrintRun& run) {
     Console& console = editor.console();
     for (;;) {
-        printAt(console, 19, 30, kCountPrompt);
+        console.printAt(19, 30, kCountPrompt);
         const EditResult& count = editor.editField(fieldSpec(FieldKind::Numeric, 4));
         if (count.navigated) return false;
         auto value = toInt16(parseNumber(count.answer));
         if (!value || *value == 0) continue;
         run.labelCount = *value;
 
-        printAt(console, 20, 30, kSavePrompt);
+        console.printAt(20, 30, kSavePrompt);
         const EditResult& save = editor.editField(fieldSpec(FieldKind::UpperCase, 1));
         if (save.navigated) continue;
         if (save.answer == "Y") saveLabelDialog(editor, design);
@@ -62,7 +50,8 @@ MergeDirective findMergeDirective(const LabelDesign& design) {
         if (marker == std::string::npos) continue;
         merge.readsCount = text.find("%N") != std::string::npos;
         if (auto l = text.find("%L="); l != std::string::npos)
-            merge.linesPerRecord = roundedToInt(parseNumber(std::string_view(text).substr(l + 3)));
+            merge.linesPerRecord =
+                roundClamped<int>(parseNumber(std::string_view(text).substr(l + 3)));
         auto start = marker + 3;
         auto end = text.find(' ', start);
         merge.fileName =
@@ -94,9 +83,9 @@ SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& ru
         if (!result.mergeFile) {
             std::string message = run.merge.fileName + std::string(kNotFound);
             if (message.size() > kNotFoundRoom) message.resize(kNotFoundRoom);
-            printAt(console, 22, 27, message);
+            console.printAt(22, 27, message);
             editor.editField(fieldSpec(FieldKind::Text, 0));
-            printAt(console, 22, 27, std::string(50, ' '));
+            console.printAt(22, 27, std::string(50, ' '));
             result.exit = SetupExit::ResumeAtFirstLine;
             return result;
         }
@@ -106,18 +95,18 @@ SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& ru
     run.across = 1;
     if (design.lineCount > 1) {
         for (;;) {
-            printAt(console, 12, 25, kAcrossPrompt);
+            console.printAt(12, 25, kAcrossPrompt);
             const EditResult& across = editor.editField(fieldSpec(FieldKind::Text, 1));
-            run.across = roundedToInt(parseNumber(across.answer));
+            run.across = roundClamped<int>(parseNumber(across.answer));
             console.clearScreen();
             if (run.across == 1 || run.across == 2) break;
         }
     }
 
-    printAt(console, 12, 29, "Press any key to start.");
+    console.printAt(12, 29, "Press any key to start.");
     editor.waitForAnyKey();
-    printAt(console, 12, 27, "Press any key to interrupt.");
-    printAt(console, 13, 13, "(Printer will not stop until printer buffer empties.)");
+    console.printAt(12, 27, "Press any key to interrupt.");
+    console.printAt(13, 13, "(Printer will not stop until printer buffer empties.)");
     result.exit = SetupExit::Print;
     return result;
 }

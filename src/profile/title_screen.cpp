@@ -12,11 +12,6 @@ namespace tagwell {
 
 namespace {
 
-void printAt(Console& console, int row, int col, std::string_view text) {
-    console.placeCursor(row, col);
-    console.print(text);
-}
-
 // Feeds the printer and waits until the bytes are out, so that what the
 // screen asks about next has been printed; false when the user gave up.
 bool sendNow(OutputDevice& device, std::string_view bytes) {
@@ -43,13 +38,13 @@ void runTitleScreen(FieldEditor& editor, const PrinterProfile& profile, OutputDe
     console.setColors(colors.normalFg, colors.normalBg, colors.normalBg);
     console.clearScreen();
 
-    printAt(console, 1, 33, "Tagwell 2.0");
-    printAt(console, 3, 28, "Designs and prints labels");
-    printAt(console, 8, 22, "Using the configuration file for the");
+    console.printAt(1, 33, "Tagwell 2.0");
+    console.printAt(3, 28, "Designs and prints labels");
+    console.printAt(8, 22, "Using the configuration file for the");
     std::string_view name = profile.printerName;
-    printAt(console, 10, printerNameColumn(name), name.substr(0, ScreenModel::kCols));
-    printAt(console, 13, 12, "TO ALIGN LABELS:");
-    printAt(console, 15, 12, "Position label BELOW print head and press A to align. ");
+    console.printAt(10, printerNameColumn(name), name.substr(0, ScreenModel::kCols));
+    console.printAt(13, 12, "TO ALIGN LABELS:");
+    console.printAt(15, 12, "Position label BELOW print head and press A to align. ");
 
     if (editor.editField(fieldSpec(FieldKind::UpperCase, 1)).answer != "A") return;
 
@@ -58,7 +53,7 @@ void runTitleScreen(FieldEditor& editor, const PrinterProfile& profile, OutputDe
         numbers += numberLine(i);
     if (!sendNow(device, numbers + emptyLines(5))) return;
 
-    printAt(console, 18, 14, "What number appears at the top of the label? ");
+    console.printAt(18, 14, "What number appears at the top of the label? ");
     const std::string& answer = editor.editField(fieldSpec(FieldKind::Numeric, 1)).answer;
     // One numeric cell admits nothing outside 0..9; the clamp keeps it so.
     auto n = static_cast<int>(std::clamp<std::int64_t>(roundHalfEven(parseNumber(answer)), 0, 9));

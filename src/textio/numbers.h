@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,14 @@ double parseNumber(std::string_view text);
 // Nearest integer, an exact half going to the even neighbour (52.5 -> 52).
 // Values beyond the range of int64 are clamped.
 std::int64_t roundHalfEven(double value);
+
+// Rounded value held to the range of an integer type.
+template <class Int> Int roundClamped(double value) {
+    constexpr auto lo = static_cast<std::int64_t>(std::numeric_limits<Int>::min());
+    constexpr auto hi = static_cast<std::int64_t>(std::numeric_limits<Int>::max());
+    std::int64_t v = roundHalfEven(value);
+    return static_cast<Int>(v < lo ? lo : (v > hi ? hi : v));
+}
 
 // Rounded value when it fits a 16-bit signed integer.
 std::optional<std::int16_t> toInt16(double value);

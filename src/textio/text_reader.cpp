@@ -123,17 +123,13 @@ std::optional<std::string> TextReader::readLine() {
     return line;
 }
 
-std::optional<double> TextReader::readNumberField() {
+std::optional<std::string> TextReader::readFieldText() {
     if (atEnd()) return std::nullopt;
     while (peek() == ' ')
         get();
-    int c = peek();
-    if (c == '\r' || c == '\n') { // an empty field at a line end
-        skipLineEnd();
-        return 0.0;
-    }
     std::string text;
-    for (c = peek(); c >= 0 && c != ',' && c != ' ' && c != '\r' && c != '\n'; c = peek()) {
+    int c = peek();
+    for (; c >= 0 && c != ',' && c != ' ' && c != '\r' && c != '\n'; c = peek()) {
         text.push_back(static_cast<char>(c));
         get();
     }
@@ -142,11 +138,18 @@ std::optional<double> TextReader::readNumberField() {
             get();
         c = peek();
     }
+    // A line end met before any other character ends the field at once too.
     if (c == ',')
         get();
     else if (c == '\r' || c == '\n')
         skipLineEnd();
-    return parseNumber(text);
+    return text;
+}
+
+std::optional<double> TextReader::readNumberField() {
+    auto text = readFieldText();
+    if (!text) return std::nullopt;
+    return parseNumber(*text);
 }
 
 } // namespace tagwell

@@ -33,7 +33,9 @@ class TextReader {
 
     // Everything up to the line end, which is consumed.
     std::optional<std::string> readLine();
-    // One number field (blank-, comma- or line-separated).
+    // The text of one number field (blank-, comma- or line-separated), its
+    // separator consumed; and that text read as a number.
+    std::optional<std::string> readFieldText();
     std::optional<double> readNumberField();
     // Consumes a line end (CR, CR LF or LF) if one is next.
     void skipLineEnd();

@@ -143,14 +143,8 @@ TEST(BadInputE2E, AsMergeFilePrintsOnePassPerLineAndReturnsToTheMenu) {
         Terminal t(tagwell(ws));
         ASSERT_NO_FATAL_FAILURE(openFromMenu(t, "MERGE"));
         ASSERT_TRUE(t.waitUntil([&] { return editorWaits(t); })) << t.screenText();
-        for (int i = 0; i < 5; ++i)
-            t.key(VTERM_KEY_DOWN);
-        ASSERT_TRUE(shows(t, "How many labels?  "));
-        t.type("1\r\r");
-        ASSERT_TRUE(shows(t, "1-across labels or 2-across? "));
-        t.type("1\r");
-        ASSERT_TRUE(shows(t, "Press any key to start."));
-        t.type("x");
+        ASSERT_NO_FATAL_FAILURE(downToCount(t));
+        ASSERT_NO_FATAL_FAILURE(startRun(t, "1"));
         ASSERT_NO_FATAL_FAILURE(quitAtMenu(t));
         const std::string out = ws.read("out.prn");
         EXPECT_EQ(occurrences(out, passMark), linesIn(bytes));

@@ -187,25 +187,6 @@ void typeLines(Terminal& t, const std::vector<TypedLine>& lines) {
     ASSERT_TRUE(shows(t, "How many labels?  "));
 }
 
-// From the pitch field of line 1: down through every pitch field to the count.
-void downToCount(Terminal& t) {
-    ASSERT_TRUE(editorOpen(t));
-    for (int i = 0; i < 5; ++i)
-        t.key(VTERM_KEY_DOWN);
-    ASSERT_TRUE(shows(t, "How many labels?  "));
-}
-
-// The run started: count given, save offer answered, one across, a key.
-void startRun(Terminal& t, const std::string& count) {
-    t.type(count + "\r");
-    ASSERT_TRUE(shows(t, "Save label to disk? "));
-    t.type("N\r");
-    ASSERT_TRUE(shows(t, "1-across labels or 2-across? "));
-    t.type("1\r");
-    ASSERT_TRUE(shows(t, "Press any key to start."));
-    t.type("x");
-}
-
 constexpr std::string_view kQuestion = "<1> Continue  <2> Abort ?  ";
 
 TEST(ChainE2E, TypicalRunPrintsTenLabelsByteForByte) {
@@ -254,6 +235,7 @@ TEST(ChainE2E, MergeRunTakesCountsAndLinesFromEveryRecord) {
                           " 3 \r\nCarol White\r\n3 Mid Avenue\r\n");
     Terminal t(tagwell(ws));
     ASSERT_NO_FATAL_FAILURE(loadLabel(t, "MERGE"));
+    ASSERT_TRUE(editorOpen(t));
     ASSERT_NO_FATAL_FAILURE(downToCount(t));
     ASSERT_NO_FATAL_FAILURE(startRun(t, "1"));
 
@@ -338,6 +320,7 @@ TEST(ChainE2E, AbortedMergeRunLeavesTheFileClosedAndTheNextSaveWorks) {
     ws.write("NAMES.TXT", " 5 \r\nAlice\r\n 5 \r\nBob\r\n");
     Terminal t(tagwell(ws));
     ASSERT_NO_FATAL_FAILURE(loadLabel(t, "ABORT"));
+    ASSERT_TRUE(editorOpen(t));
     ASSERT_NO_FATAL_FAILURE(downToCount(t));
     ASSERT_NO_FATAL_FAILURE(startRun(t, "1"));
     ASSERT_TRUE(shows(t, kQuestion));
@@ -358,6 +341,7 @@ TEST(ChainE2E, AbortedMergeRunLeavesTheFileClosedAndTheNextSaveWorks) {
 
     // The design kept the record's line in place of the directive.
     t.type("N\r");
+    ASSERT_TRUE(editorOpen(t));
     ASSERT_NO_FATAL_FAILURE(downToCount(t));
     t.type("1\r");
     ASSERT_TRUE(shows(t, "Save label to disk? "));

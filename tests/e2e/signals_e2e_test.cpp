@@ -86,14 +86,8 @@ TEST(SignalsE2E, WhileARunPrintsItStopsMidway) {
                                 labelLine("1", "") + labelLine("1", ""));
         Terminal t(tagwell(ws));
         ASSERT_NO_FATAL_FAILURE(loadLabel(t, "RUN"));
-        for (int i = 0; i < 5; ++i)
-            t.key(VTERM_KEY_DOWN);
-        ASSERT_TRUE(shows(t, "How many labels?  "));
-        t.type("1\r\r");
-        ASSERT_TRUE(shows(t, "1-across labels or 2-across? "));
-        t.type("1\r");
-        ASSERT_TRUE(shows(t, "Press any key to start."));
-        t.type("x");
+        ASSERT_NO_FATAL_FAILURE(downToCount(t));
+        ASSERT_NO_FATAL_FAILURE(startRun(t, "1"));
         // Well into the run: a quarter of a megabyte printed, and still going.
         auto size = [&] {
             std::error_code ec;
@@ -126,9 +120,7 @@ TEST(SignalsE2E, ALabelSavedAtTheSignalIsTheOldOrTheNewFileWhole) {
             Terminal t(tagwell(ws));
             ASSERT_NO_FATAL_FAILURE(loadLabel(t, "SIG"));
             t.type("2"); // the new pitch of line 1
-            for (int i = 0; i < 5; ++i)
-                t.key(VTERM_KEY_DOWN);
-            ASSERT_TRUE(shows(t, "How many labels?  "));
+            ASSERT_NO_FATAL_FAILURE(downToCount(t));
             t.type("1\rY\r");
             ASSERT_TRUE(fieldAt(t, 21, 40, "Filename: "));
             t.type("SIG\r");

@@ -38,6 +38,22 @@ void openFromMenu(Terminal& t, const std::string& name) {
     t.type(name + "\r");
 }
 
+void downToCount(Terminal& t) {
+    for (int i = 0; i < 5; ++i)
+        t.key(VTERM_KEY_DOWN);
+    ASSERT_TRUE(shows(t, "How many labels?  "));
+}
+
+void startRun(Terminal& t, const std::string& count) {
+    t.type(count + "\r");
+    ASSERT_TRUE(shows(t, "Save label to disk? "));
+    t.type("N\r");
+    ASSERT_TRUE(shows(t, "1-across labels or 2-across? "));
+    t.type("1\r");
+    ASSERT_TRUE(shows(t, "Press any key to start."));
+    t.type("x");
+}
+
 void quitAtMenu(Terminal& t) {
     ASSERT_TRUE(menuOpen(t));
     t.key(VTERM_KEY_ESCAPE);

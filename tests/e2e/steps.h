@@ -25,6 +25,13 @@ Launch tagwell(const Workspace& ws, std::vector<std::string> args = {"/OUT=out.p
 // name typed at the file-name prompt.
 void openFromMenu(Terminal& t, const std::string& name);
 
+// From the pitch field of line 1 of a five-line label: Down through every
+// pitch field to "How many labels?  ".
+void downToCount(Terminal& t);
+
+// At "How many labels?  ": the count, no save, one across, a key to start.
+void startRun(Terminal& t, const std::string& count);
+
 // Esc at the main menu: a normal end with the terminal modes restored.
 void quitAtMenu(Terminal& t);
 
