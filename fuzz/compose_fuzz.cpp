@@ -1,6 +1,7 @@
 // Line composition over arbitrary lines, run values and profiles, with its
 // invariants checked.
 #include "label/label_design.h"
+#include "label/line_geometry.h"
 #include "print/compose.h"
 #include "profile/printer_profile.h"
 

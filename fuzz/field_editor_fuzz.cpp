@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Just after the field (a field that ends in column 80 leaves the
         // cursor at the start of the next row); a field of width 0 reprints
         // its echo, if any.
-        int after = col + static_cast<int>(width == 0 ? r.answer.size() : width);
+        int after = col + (width == 0 ? static_cast<int>(r.answer.size()) : width);
         if (fits && after <= 80) check(console.cursorRow() == row && console.cursorCol() == after);
         if (fits && after == 81 && row < 25)
             check(console.cursorRow() == row + 1 && console.cursorCol() == 1);

@@ -4,7 +4,7 @@
 #include "console/field_editor.h"
 #include "console/screen_colors.h"
 #include "label/label_design.h"
-#include "print/output_device.h"
+#include "device/output_device.h"
 #include "print/print_run.h"
 #include "profile/printer_profile.h"
 

@@ -257,9 +257,9 @@ void TerminalConsole::Impl::setUpColours() {
                           static_cast<short>(kCursesColor[f & 7] + (f & 8)),
                           static_cast<short>(kCursesColor[b & 7] + (b & 8)));
     } else {
-        for (int f = 0; f < 8; ++f)
-            for (int b = 0; b < 8; ++b)
-                if (int p = (f ^ 7) * 8 + b)
+        for (std::size_t f = 0; f < 8; ++f)
+            for (std::size_t b = 0; b < 8; ++b)
+                if (std::size_t p = (f ^ 7) * 8 + b)
                     init_pair(static_cast<short>(p), kCursesColor[f], kCursesColor[b]);
     }
 }

@@ -4,6 +4,7 @@
 #include "console/lock_indicator.h"
 #include "editor/editor_screen.h"
 #include "editor/line_preview.h"
+#include "label/line_geometry.h"
 #include "profile/printer_profile.h"
 #include "textio/numbers.h"
 

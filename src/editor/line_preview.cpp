@@ -2,7 +2,7 @@
 
 #include "console/field_editor.h"
 #include "console/lock_indicator.h"
-#include "print/compose.h"
+#include "label/line_geometry.h"
 #include "profile/printer_profile.h"
 
 #include <algorithm>

@@ -1,8 +1,5 @@
 #include "label/label_design.h"
 
-#include "profile/printer_profile.h"
-#include "textio/numbers.h"
-
 #include <algorithm>
 
 namespace tagwell {
@@ -21,14 +18,6 @@ void LabelDesign::deleteLine(int n) {
         line(k) = line(k + 1);
     // A design of twelve lines has no slot above it: its last line empties.
     line(last) = last < kLabelSlots ? line(last + 1) : LabelLine{};
-}
-
-long pitchNumber(const LabelLine& line) {
-    return static_cast<long>(roundHalfEven(parseNumber(line.pitch)));
-}
-
-int charsPerLine(const LabelLine& line, const PrinterProfile& profile) {
-    return profile.charsPerLine(pitchNumber(line));
 }
 
 } // namespace tagwell

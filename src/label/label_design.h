@@ -7,8 +7,6 @@
 
 namespace tagwell {
 
-struct PrinterProfile;
-
 struct LabelLine {
     std::string pitch;  // "1".."8" once the editor has left the field
     std::string center; // "Y": centred
@@ -31,10 +29,5 @@ struct LabelDesign {
     // Lines n+1.. move up one; the last line takes the slot above the label.
     void deleteLine(int n);
 };
-
-// The pitch of a line read as a number and rounded (empty gives 0).
-long pitchNumber(const LabelLine& line);
-// cpi of the line's pitch x 3.5, halves to even; 0 when no pitch is selected.
-int charsPerLine(const LabelLine& line, const PrinterProfile& profile);
 
 } // namespace tagwell

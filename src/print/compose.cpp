@@ -1,6 +1,7 @@
 #include "print/compose.h"
 
 #include "label/label_design.h"
+#include "label/line_geometry.h"
 #include "profile/printer_profile.h"
 #include "textio/numbers.h"
 
@@ -60,12 +61,6 @@ std::optional<int> fitPitch(long pitchValue, std::size_t textLength,
     while (k < kPitchCount && textLength > static_cast<std::size_t>(profile.charsPerLine(k)))
         ++k;
     return k;
-}
-
-long placementStart(long charsPerLine, long textLength) {
-    long d = charsPerLine - textLength;
-    long half = d >= 0 ? d / 2 : -((1 - d) / 2); // rounds toward minus infinity
-    return half + 1;
 }
 
 ComposedLine composeLabelLine(const LabelLine& line, const LineRequest& request,

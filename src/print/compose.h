@@ -37,9 +37,4 @@ std::optional<int> fitPitch(long pitchValue, std::size_t textLength, const Print
 // the bars; unchanged when it has no pair of bars.
 std::string fillSerialField(std::string_view text, std::int64_t value);
 
-// Position (from 1) of a centred text of length textLength in a field of
-// charsPerLine: (W - L) div 2 + 1, rounding down; below 1 when the text is
-// longer than the field.
-long placementStart(long charsPerLine, long textLength);
-
 } // namespace tagwell

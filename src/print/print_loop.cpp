@@ -3,7 +3,7 @@
 #include "console/field_editor.h"
 #include "print/compose.h"
 #include "print/merge_reader.h"
-#include "print/output_device.h"
+#include "device/output_device.h"
 #include "profile/printer_profile.h"
 #include "textio/numbers.h"
 

@@ -1,7 +1,7 @@
 #include "profile/title_screen.h"
 
 #include "console/field_editor.h"
-#include "print/output_device.h"
+#include "device/output_device.h"
 #include "profile/printer_profile.h"
 #include "textio/numbers.h"
 

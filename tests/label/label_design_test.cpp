@@ -1,5 +1,6 @@
 #include "label/label_design.h"
 
+#include "label/line_geometry.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "print/compose.h"
 
 #include "label/label_design.h"
+#include "label/line_geometry.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

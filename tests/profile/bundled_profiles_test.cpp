@@ -2,6 +2,7 @@
 // the printers' command references and the file formats.
 #include "label/label_design.h"
 #include "label/label_file.h"
+#include "label/line_geometry.h"
 #include "print/print_setup.h"
 #include "profile/printer_profile.h"
 #include "test_support.h"
@@ -77,7 +78,7 @@ void checkProfile(const Expected& e) {
     PrinterProfile p = loadPrinterProfile(kExamples / e.file);
     EXPECT_FALSE(p.printerName.empty());
     for (const auto& help : p.helpLines)
-        EXPECT_LE(help.size() - std::count(help.begin(), help.end(), '|'), 80u) << help;
+        EXPECT_LE(help.size() - static_cast<std::size_t>(std::count(help.begin(), help.end(), '|')), 80u) << help;
 
     EXPECT_EQ(p.resetCode, bytes(e.reset));
     EXPECT_EQ(p.sixLpiCode, bytes(e.sixLpi));

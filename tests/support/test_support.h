@@ -1,7 +1,7 @@
 // Helpers shared by the unit tests.
 #pragma once
 
-#include "print/output_device.h"
+#include "device/output_device.h"
 #include "profile/printer_profile.h"
 #include "textio/text_reader.h"
 

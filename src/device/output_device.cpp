@@ -1,6 +1,6 @@
-#include "print/output_device.h"
+#include "device/output_device.h"
 
-#include "print/cups_sink.h"
+#include "device/cups_sink.h"
 #include "textio/file_names.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 // Raw output to a CUPS queue, streamed as the program sends it.
 #pragma once
 
-#include "print/output_device.h"
+#include "device/output_device.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "print/output_device.h"
+#include "device/output_device.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "print/cups_sink.h"
+#include "device/cups_sink.h"
 
 #include <cups/cups.h>
 
