@@ -1,14 +1,5 @@
-#include "console/terminal_console.h"
+#include "console/terminal_backend.h"
 
-#include "console/cp437.h"
-#include "console/key_decoder.h"
-
-// The pseudo-function macros of curses (timeout, clear, move...) would
-// rewrite ordinary member calls.
-#define NCURSES_NOMACROS
-#include <ncursesw/curses.h>
-
-#include <langinfo.h>
 #include <linux/kd.h>
 #include <linux/keyboard.h>
 #include <linux/tiocl.h>
@@ -17,17 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <chrono>
+#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 
 namespace tagwell {
 
@@ -39,8 +27,6 @@ void noteTermination(int sig) {
     gTermination = sig;
 }
 
-using Clock = std::chrono::steady_clock;
-
 // DOS colours keep blue in bit 0 and red in bit 2, curses the other way round.
 constexpr std::array<short, 8> kCursesColor = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
                                                COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
@@ -51,11 +37,6 @@ constexpr int kCols = ScreenModel::kCols;
 
 bool capability(const char* s) {
     return s != nullptr && s != reinterpret_cast<const char*>(-1);
-}
-
-const char* stringCap(const char* name) {
-    const char* s = tigetstr(name);
-    return capability(s) ? s : nullptr;
 }
 
 // Writes a terminfo string straight to the terminal, without its padding.
@@ -89,109 +70,12 @@ int brightness(int c) {
     return ((c & 8) ? 8 : 0) + ((c & 2) ? 4 : 0) + ((c & 4) ? 2 : 0) + ((c & 1) ? 1 : 0);
 }
 
-// The line-drawing character standing in for a byte where the locale cannot
-// show its glyph.
-const cchar_t* lineDrawing(std::uint8_t b) {
-    switch (b) {
-    case 219:
-    case 220:
-    case 221:
-    case 222:
-    case 223: return WACS_BLOCK;
-    case 177:
-    case 178: return WACS_CKBOARD;
-    case 176: return WACS_BOARD;
-    case 179:
-    case 186: return WACS_VLINE;
-    case 196:
-    case 205: return WACS_HLINE;
-    case 218:
-    case 201:
-    case 213:
-    case 214: return WACS_ULCORNER;
-    case 191:
-    case 187:
-    case 184:
-    case 183: return WACS_URCORNER;
-    case 192:
-    case 200:
-    case 212:
-    case 211: return WACS_LLCORNER;
-    case 217:
-    case 188:
-    case 190:
-    case 189: return WACS_LRCORNER;
-    case 195:
-    case 204:
-    case 198:
-    case 199: return WACS_LTEE;
-    case 180:
-    case 185:
-    case 181:
-    case 182: return WACS_RTEE;
-    case 193:
-    case 202:
-    case 207:
-    case 208: return WACS_BTEE;
-    case 194:
-    case 203:
-    case 209:
-    case 210: return WACS_TTEE;
-    case 197:
-    case 206:
-    case 215:
-    case 216: return WACS_PLUS;
-    case 248: return WACS_DEGREE;
-    case 241: return WACS_PLMINUS;
-    case 243: return WACS_LEQUAL;
-    case 242: return WACS_GEQUAL;
-    case 227: return WACS_PI;
-    case 156: return WACS_STERLING;
-    case 249:
-    case 250: return WACS_BULLET;
-    default: return nullptr;
-    }
-}
-
-struct Glyph {
-    wchar_t ch = L' ';
-    attr_t attr = A_NORMAL;
-};
-
-// What the terminal can show for each byte: its glyph where the locale
-// encodes it as one cell, else line drawing, else plain ASCII.
-std::array<Glyph, 256> glyphTable() {
-    std::array<Glyph, 256> table{};
-    for (int b = 0; b < 256; ++b) {
-        auto byte = static_cast<std::uint8_t>(b);
-        auto wc = static_cast<wchar_t>(cp437ToUnicode(byte));
-        char buf[MB_LEN_MAX];
-        std::mbstate_t state{};
-        if (::wcwidth(wc) == 1 && std::wcrtomb(buf, wc, &state) != static_cast<std::size_t>(-1)) {
-            table[byte].ch = wc;
-            continue;
-        }
-        if (const cchar_t* acs = lineDrawing(byte)) {
-            wchar_t chars[CCHARW_MAX + 1] = {};
-            attr_t attrs = A_NORMAL;
-            short pair = 0;
-            if (getcchar(acs, chars, &attrs, &pair, nullptr) != ERR && chars[0] != 0) {
-                table[byte] = {chars[0], attrs};
-                continue;
-            }
-        }
-        table[byte].ch = static_cast<wchar_t>(cp437ToAscii(byte));
-    }
-    return table;
-}
-
-// Ctrl can change these keys; the Linux console does not say so in the bytes.
-bool takesCtrl(TermKey k) {
-    return k == TermKey::Left || k == TermKey::Right || k == TermKey::End || k == TermKey::Home ||
-           k == TermKey::PageUp || k == TermKey::PageDown;
-}
-
 } // namespace
+
+const char* stringCap(const char* name) {
+    const char* s = tigetstr(name);
+    return capability(s) ? s : nullptr;
+}
 
 void installTerminationHandlers() {
     struct sigaction sa {};
@@ -205,43 +89,6 @@ void installTerminationHandlers() {
 int pendingTermination() {
     return gTermination;
 }
-
-struct TerminalConsole::Impl {
-    SCREEN* screen = nullptr;
-    bool restored = false;
-    bool colour = false;
-    bool sixteen = false;
-    bool vt = false; // the Linux console
-    const char* setShape = nullptr;
-    const char* resetShape = nullptr;
-    bool altScreen = false;
-    std::array<Glyph, 256> glyphs{};
-    std::unordered_map<int, TermKey> keyCodes;
-    KeyDecoder decoder;
-    Clock::time_point lastInput = Clock::now();
-
-    std::uint64_t drawn = 0;
-    bool repaint = true; // everything again, as after a resize
-    // What the terminal shows, so that a key redraws only the cells it changed.
-    std::array<Cell, kRows * kCols> shown{};
-    int shownBorder = -1;
-    bool small = false;
-    int visibility = -1; // as curs_set: 0 hidden, 1 normal, 2 block
-    int shapeSent = -1;
-
-    void setUpColours();
-    void setUpKeys();
-    // Attributes and colour pair of a DOS colour combination.
-    void look(int fg, int bg, attr_t& attrs, short& pair) const;
-    void drawCell(int y, int x, std::uint8_t ch, int fg, int bg) const;
-    void drawTooSmall();
-    bool ctrlHeld() const;
-    int msSinceInput() const {
-        return static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastInput)
-                .count());
-    }
-};
 
 void TerminalConsole::Impl::setUpColours() {
     if (!has_colors() || start_color() == ERR) return;
@@ -315,92 +162,6 @@ bool TerminalConsole::Impl::ctrlHeld() const {
     if (::ioctl(STDIN_FILENO, TIOCLINUX, &arg) != 0) return false;
     return (arg & (1 << KG_CTRL)) != 0;
 }
-
-void TerminalConsole::Impl::setUpKeys() {
-    const std::pair<int, TermKey> plain[] = {
-        {KEY_LEFT, TermKey::Left},
-        {KEY_RIGHT, TermKey::Right},
-        {KEY_UP, TermKey::Up},
-        {KEY_DOWN, TermKey::Down},
-        {KEY_HOME, TermKey::Home},
-        {KEY_FIND, TermKey::Home},
-        {KEY_A1, TermKey::Home},
-        {KEY_END, TermKey::End},
-        {KEY_SELECT, TermKey::End},
-        {KEY_C1, TermKey::End},
-        {KEY_LL, TermKey::End},
-        {KEY_IC, TermKey::Insert},
-        {KEY_DC, TermKey::Delete},
-        {KEY_PPAGE, TermKey::PageUp},
-        {KEY_A3, TermKey::PageUp},
-        {KEY_NPAGE, TermKey::PageDown},
-        {KEY_C3, TermKey::PageDown},
-        {KEY_BTAB, TermKey::BackTab},
-        {KEY_BACKSPACE, TermKey::Backspace},
-        {KEY_ENTER, TermKey::Enter},
-        // Shift changes none of these on a PC keyboard.
-        {KEY_SLEFT, TermKey::Left},
-        {KEY_SRIGHT, TermKey::Right},
-        {KEY_SR, TermKey::Up},
-        {KEY_SF, TermKey::Down},
-        {KEY_SHOME, TermKey::Home},
-        {KEY_SEND, TermKey::End},
-        {KEY_SIC, TermKey::Insert},
-        {KEY_SDC, TermKey::Delete},
-        {KEY_SPREVIOUS, TermKey::PageUp},
-        {KEY_SNEXT, TermKey::PageDown},
-    };
-    for (const auto& [code, key] : plain)
-        keyCodes[code] = key;
-    for (int n = 1; n <= 12; ++n)
-        keyCodes[KEY_F(n)] = static_cast<TermKey>(static_cast<int>(TermKey::F1) + n - 1);
-
-    // Sequences some terminals send that their terminfo entry may not name.
-    struct Fallback {
-        int code;
-        const char* seqs[4];
-    };
-    const Fallback plainFallbacks[] = {
-        {KEY_HOME, {"\033[1~", "\033[7~", "\033[H", "\033OH"}},
-        {KEY_END, {"\033[4~", "\033[8~", "\033[F", "\033OF"}},
-    };
-    for (const Fallback& f : plainFallbacks)
-        for (const char* seq : f.seqs)
-            if (seq && key_defined(seq) == 0) define_key(seq, f.code);
-
-    // Ctrl keys have no fixed codes: the terminfo extended names give them,
-    // else the usual sequences get codes of our own.
-    struct Extended {
-        const char* cap;
-        TermKey key;
-        const char* seqs[3];
-    };
-    const Extended extended[] = {
-        {"kLFT5", TermKey::CtrlLeft, {"\033[1;5D", "\033Od", nullptr}},
-        {"kRIT5", TermKey::CtrlRight, {"\033[1;5C", "\033Oc", nullptr}},
-        {"kEND5", TermKey::CtrlEnd, {"\033[1;5F", "\033[8^", "\033[4;5~"}},
-        {"kHOM5", TermKey::CtrlHome, {"\033[1;5H", "\033[7^", "\033[1;5~"}},
-        {"kPRV5", TermKey::CtrlPageUp, {"\033[5;5~", "\033[5^", nullptr}},
-        {"kNXT5", TermKey::CtrlPageDown, {"\033[6;5~", "\033[6^", nullptr}},
-    };
-    int freeCode = 0x4000;
-    for (const Extended& e : extended) {
-        int code = 0;
-        if (const char* s = stringCap(e.cap)) code = key_defined(s);
-        if (code <= 0) {
-            for (;; ++freeCode) {
-                char* bound = keybound(freeCode, 0);
-                if (!bound) break;
-                std::free(bound);
-            }
-            code = freeCode++;
-        }
-        keyCodes[code] = e.key;
-        for (const char* seq : e.seqs)
-            if (seq && key_defined(seq) == 0) define_key(seq, code);
-    }
-}
-
 TerminalConsole::TerminalConsole() : impl_(std::make_unique<Impl>()) {
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
@@ -526,7 +287,7 @@ void TerminalConsole::drainInput() {
     for (;;) {
         int rc = wget_wch(stdscr, &ch);
         if (rc == ERR) break;
-        t.lastInput = Clock::now();
+        t.lastInput = TerminalClock::now();
         if (rc == KEY_CODE_YES) {
             if (ch == KEY_RESIZE) {
                 t.repaint = true;
