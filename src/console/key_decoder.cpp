@@ -1,6 +1,6 @@
 #include "console/key_decoder.h"
 
-#include "console/cp437.h"
+#include "textio/cp437.h"
 
 #include <string_view>
 #include <vector>

@@ -1,5 +1,5 @@
-#include "console/cp437.h"
 #include "console/terminal_backend.h"
+#include "textio/cp437.h"
 
 #include <climits>
 #include <cstddef>

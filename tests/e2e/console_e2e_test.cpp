@@ -2,7 +2,7 @@
 // glyphs, colours, cursor shapes, keys as terminals send them.
 #include "harness.h"
 
-#include "console/cp437.h"
+#include "textio/cp437.h"
 
 #include <gtest/gtest.h>
 

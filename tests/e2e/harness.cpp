@@ -1,6 +1,6 @@
 #include "harness.h"
 
-#include "console/cp437.h"
+#include "textio/cp437.h"
 
 #include <cerrno>
 #include <csignal>
