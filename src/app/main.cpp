@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
         FieldEditor editor(terminal, colors,
                            terminal.monochrome() ? CursorLines::monochrome()
                                                  : CursorLines::colour());
-        Session session{terminal, profile, *device, editor, colors, {}, {}, {}};
+        Session session{profile, *device, editor, {}, {}, {}};
         runApp(session);
         device->close();
     } catch (const TerminationRequested& t) {

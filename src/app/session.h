@@ -3,8 +3,8 @@
 
 #include "console/field_editor.h"
 #include "console/screen_colors.h"
-#include "label/label_design.h"
 #include "device/output_device.h"
+#include "label/label_design.h"
 #include "print/print_run.h"
 #include "profile/printer_profile.h"
 
@@ -13,11 +13,9 @@
 namespace tagwell {
 
 struct Session {
-    Console& console;
     const PrinterProfile& profile;
     OutputDevice& device;
     FieldEditor& editor;
-    ScreenColors colors;
     LabelDesign design;
     PrintRun run;
     std::string labelDrive;
