@@ -1,3 +1,4 @@
+#include "app/bundled_profiles.h"
 #include "app/command_line.h"
 #include "app/session.h"
 #include "console/terminal_console.h"
@@ -8,7 +9,7 @@
 namespace {
 
 constexpr const char* kUsage = R"(Usage: tagwell [/OUT=DEVICE]
-       tagwell --help | --version
+       tagwell --help | --version | --profiles
 
 Designs and prints labels on a printer driven by control codes. Run it in
 an 80x25 (or larger) terminal, in a directory that holds the printer profile
@@ -26,6 +27,8 @@ the current directory unless a drive is named.
 Drives: a drive letter X answered at the main menu, or a save name such as
 X:NAME, means the directory named by the environment variable TAGWELL_DRIVE_X.
 
+tagwell --profiles lists the bundled profiles and the printer each names.
+
 See tagwell(1) for the screens, keys and file formats.
 )";
 
@@ -39,6 +42,10 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::cout << "tagwell " << TAGWELL_VERSION << '\n';
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--profiles") == 0) {
+        std::cout << listBundledProfiles(bundledProfileDir());
         return 0;
     }
     installTerminationHandlers();
@@ -58,6 +65,10 @@ int main(int argc, char** argv) {
         device->close();
     } catch (const TerminationRequested& t) {
         return 128 + t.signal;
+    } catch (const MissingProfileError& e) {
+        std::cerr << "tagwell: " << e.what() << "; " << missingProfileHint(bundledProfileDir())
+                  << '\n';
+        return 1;
     } catch (const std::exception& e) {
         std::cerr << "tagwell: " << e.what() << '\n';
         return 1;

@@ -144,7 +144,7 @@ PrinterProfile loadPrinterProfile(const std::filesystem::path& path) {
 PrinterProfile loadPrinterProfile() {
     auto found = findFileNoCase(std::string(kProfileFileName));
     if (!found)
-        throw ProfileError(
+        throw MissingProfileError(
             std::string(kProfileFileName) +
             ": no such file in the current directory (the printer profile is needed)");
     return loadPrinterProfile(*found);

@@ -46,6 +46,10 @@ struct PrinterProfile {
 struct ProfileError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// No tagwell.cfg in the current directory: start-up tells where to find one.
+struct MissingProfileError : ProfileError {
+    using ProfileError::ProfileError;
+};
 
 // Reads the profile from the current directory (name matched without regard
 // to case). Throws ProfileError.

@@ -24,6 +24,10 @@ TEST(StartupE2E, MissingProfileIsNamed) {
     Terminal t(tagwell(ws, {"/OUT=out.prn"}));
     std::string err = expectFatal(t);
     EXPECT_NE(err.find("tagwell.cfg"), std::string::npos) << err;
+    // Run from the build: the bundled profiles are the source tree's examples.
+    EXPECT_NE(err.find(std::string(TAGWELL_SOURCE_DIR) + "/examples/ (tagwell --profiles"),
+              std::string::npos)
+        << err;
 }
 
 TEST(StartupE2E, OutputFileInAMissingDirectoryNamesDeviceAndReason) {
