@@ -34,8 +34,8 @@ Outcome runScreen(Session& s, Step step) {
     case Screen::PrintSetup: return setUpPrintRun(s.editor, s.design, s.run);
     case Screen::PrintLoop: break;
     }
-    runPrintLoop(s.editor, s.design, s.run, std::move(step.mergeFile), s.profile, s.device);
-    return PrintDone{};
+    return PrintDone{
+        runPrintLoop(s.editor, s.design, s.run, std::move(step.mergeFile), s.profile, s.device)};
 }
 
 } // namespace

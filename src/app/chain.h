@@ -5,6 +5,7 @@
 #include "editor/label_editor.h"
 #include "label/main_menu.h"
 #include "print/print_setup.h"
+#include "textio/result.h"
 #include "textio/text_reader.h"
 
 #include <optional>
@@ -23,7 +24,9 @@ struct Step {
 
 // The screens that end only one way.
 struct TitleDone {};
-struct PrintDone {};
+struct PrintDone {
+    Status mergeRead; // a failure when the merge file could not be read
+};
 
 // What a screen ended with; the alternative names the screen.
 using Outcome = std::variant<TitleDone, MenuChoice, EditorExit, SetupResult, PrintDone>;

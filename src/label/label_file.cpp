@@ -93,7 +93,7 @@ bool readLabelFile(const std::string& fileName, LabelDesign& design, FieldEditor
     if (auto path = resolveDrivePath(fileName)) {
         if (auto found = findFileNoCase(*path)) {
             if (auto reader = TextReader::open(*found)) {
-                whole = readLabelText(*reader, design) && !reader->ioError();
+                whole = readLabelText(*reader, design) && reader->status();
                 reader->close();
             }
         }

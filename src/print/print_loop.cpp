@@ -1,9 +1,9 @@
 #include "print/print_loop.h"
 
 #include "console/field_editor.h"
+#include "device/output_device.h"
 #include "print/compose.h"
 #include "print/merge_reader.h"
-#include "device/output_device.h"
 #include "profile/printer_profile.h"
 #include "textio/numbers.h"
 
@@ -38,12 +38,17 @@ class PrintLoop {
         : editor_(editor), design_(design), run_(run), mergeFile_(mergeFile), profile_(profile),
           device_(device) {}
 
-    void run() {
+    Status run() {
         for (;;) {
             bool readSomething = startPass();
+            if (mergeFile_ && !mergeFile_->status()) {
+                Status failed = mergeFile_->status();
+                closeMergeFile();
+                return failed;
+            }
             run_.rows = rowsFor(run_.labelCount, run_.across);
             for (int r = 1; r <= run_.rows; ++r)
-                if (!printRow(r)) return;
+                if (!printRow(r)) return {};
             // A pass that reads nothing and prints nothing would repeat for
             // ever without a chance to interrupt it.
             bool endless = mergeFile_ && !readSomething && run_.rows == 0;
@@ -51,6 +56,7 @@ class PrintLoop {
         }
         closeMergeFile();
         if (device_.send(profile_.resetCode)) device_.flush();
+        return {};
     }
 
   private:
@@ -121,10 +127,10 @@ class PrintLoop {
 
 } // namespace
 
-void runPrintLoop(FieldEditor& editor, LabelDesign& design, PrintRun& run,
-                  std::optional<TextReader> mergeFile, const PrinterProfile& profile,
-                  OutputDevice& device) {
-    PrintLoop(editor, design, run, mergeFile, profile, device).run();
+Status runPrintLoop(FieldEditor& editor, LabelDesign& design, PrintRun& run,
+                    std::optional<TextReader> mergeFile, const PrinterProfile& profile,
+                    OutputDevice& device) {
+    return PrintLoop(editor, design, run, mergeFile, profile, device).run();
 }
 
 } // namespace tagwell

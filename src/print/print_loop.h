@@ -3,6 +3,7 @@
 
 #include "label/label_design.h"
 #include "print/print_run.h"
+#include "textio/result.h"
 #include "textio/text_reader.h"
 
 #include <optional>
@@ -14,11 +15,12 @@ class OutputDevice;
 struct PrinterProfile;
 
 // Prints the run row by row, reading a merge record before every pass; ends
-// after the final reset, an abort, a refused line or an abandoned write.
-// The merge file is closed on every way out.
-void runPrintLoop(FieldEditor& editor, LabelDesign& design, PrintRun& run,
-                  std::optional<TextReader> mergeFile, const PrinterProfile& profile,
-                  OutputDevice& device);
+// after the final reset, an abort, a refused line or an abandoned write, or
+// (with the reason) when the merge file cannot be read: a record half read is
+// not printed. The merge file is closed on every way out.
+Status runPrintLoop(FieldEditor& editor, LabelDesign& design, PrintRun& run,
+                    std::optional<TextReader> mergeFile, const PrinterProfile& profile,
+                    OutputDevice& device);
 
 // "<1> Continue  <2> Abort ?  " at row 22; true for 1, false for 2.
 bool askContinueOrAbort(FieldEditor& editor);

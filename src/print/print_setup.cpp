@@ -62,10 +62,9 @@ MergeDirective findMergeDirective(const LabelDesign& design) {
     return merge;
 }
 
-std::optional<TextReader> openMergeFile(const std::string& fileName) {
-    if (fileName.empty()) return std::nullopt;
+Result<TextReader> openMergeFile(const std::string& fileName) {
     auto path = findFileNoCase(fileName);
-    if (!path) return std::nullopt;
+    if (!path) return fail(fileName + " not found");
     return TextReader::open(*path);
 }
 
@@ -79,8 +78,8 @@ SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& ru
 
     run.merge = findMergeDirective(design);
     if (run.merge.directiveLine > 0) {
-        result.mergeFile = openMergeFile(run.merge.fileName);
-        if (!result.mergeFile) {
+        Result<TextReader> file = openMergeFile(run.merge.fileName);
+        if (!file) {
             std::string message = run.merge.fileName + std::string(kNotFound);
             if (message.size() > kNotFoundRoom) message.resize(kNotFoundRoom);
             console.printAt(22, 27, message);
@@ -89,6 +88,7 @@ SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& ru
             result.exit = SetupExit::ResumeAtFirstLine;
             return result;
         }
+        result.mergeFile = std::move(*file);
     }
 
     console.clearScreen();

@@ -28,7 +28,7 @@ SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& ru
 MergeDirective findMergeDirective(const LabelDesign& design);
 
 // The merge file, its name matched without regard to case in the current
-// directory; empty when it cannot be opened (the empty name included).
-std::optional<TextReader> openMergeFile(const std::string& fileName);
+// directory; a failure when it cannot be opened (the empty name included).
+Result<TextReader> openMergeFile(const std::string& fileName);
 
 } // namespace tagwell

@@ -60,8 +60,8 @@ class ProfileParser {
         long at = in_.lineNumber();
         auto l = in_.readLine();
         if (!l)
-            fail(at, in_.ioError() ? "the file cannot be read"
-                                   : "the file ends too early (78 lines are needed)");
+            fail(at, in_.status() ? "the file ends too early (78 lines are needed)"
+                                  : "the file cannot be read");
         return *l;
     }
     void skip() { line(); }

@@ -16,7 +16,6 @@ double parseNumber(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')
         ++i;
-    std::size_t start = i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
@@ -42,11 +41,10 @@ double parseNumber(std::string_view text) {
             end = j;
         }
     }
-    (void)start;
     // from_chars takes no '+' and is independent of the locale.
     double value = 0.0;
     auto first = text.data() + digitsStart;
-    auto [ptr, ec] = std::from_chars(first, text.data() + end, value);
+    auto ec = std::from_chars(first, text.data() + end, value).ec;
     if (ec == std::errc::result_out_of_range) {
         // Too large or too small for a double: tell which by the exponent sign.
         std::string_view rest(first, end - digitsStart);
@@ -56,7 +54,6 @@ double parseNumber(std::string_view text) {
     } else if (ec != std::errc()) {
         value = 0.0;
     }
-    (void)ptr;
     return negative ? -value : value;
 }
 

@@ -2,6 +2,8 @@
 
 #include "textio/numbers.h"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace tagwell {
@@ -15,48 +17,26 @@ TextReader::TextReader(std::string contents) : buf_(std::move(contents)) {}
 
 TextReader::TextReader(std::FILE* file) : file_(file) {}
 
-std::optional<TextReader> TextReader::open(const std::filesystem::path& path) {
+Result<TextReader> TextReader::open(const std::filesystem::path& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+    if (std::filesystem::is_directory(path, ec)) return fail(std::strerror(EISDIR));
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
+    if (!f) return fail(std::strerror(errno));
     return TextReader(f);
 }
 
-TextReader::TextReader(TextReader&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)), buf_(std::move(other.buf_)), pos_(other.pos_),
-      ended_(other.ended_), ioError_(other.ioError_), line_(other.line_) {}
-
-TextReader& TextReader::operator=(TextReader&& other) noexcept {
-    if (this != &other) {
-        close();
-        file_ = std::exchange(other.file_, nullptr);
-        buf_ = std::move(other.buf_);
-        pos_ = other.pos_;
-        ended_ = other.ended_;
-        ioError_ = other.ioError_;
-        line_ = other.line_;
-    }
-    return *this;
-}
-
-TextReader::~TextReader() {
-    close();
-}
-
 void TextReader::close() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    file_.reset();
 }
 
 bool TextReader::fill() {
     if (!file_) return false;
     buf_.resize(kChunk);
-    std::size_t n = std::fread(buf_.data(), 1, kChunk, file_);
+    std::size_t n = std::fread(buf_.data(), 1, kChunk, file_.get());
     buf_.resize(n);
     pos_ = 0;
     if (n == 0) {
-        if (std::ferror(file_)) ioError_ = true;
+        if (std::ferror(file_.get())) status_ = fail(std::strerror(errno));
         close();
         return false;
     }

@@ -1,8 +1,11 @@
 // Sequential reading of the DOS-era text files (profile, label, merge).
 #pragma once
 
+#include "textio/result.h"
+
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,19 +14,14 @@ namespace tagwell {
 
 // Reads a text file the way every file of the program is read: CR LF or a
 // lone LF ends a line, byte 26 ends the file, NUL bytes are dropped.
-// Reading past the end is a failure (an empty optional).
+// Reading past the end gives an empty optional; a file that cannot be read
+// ends there too, and status() tells why.
 class TextReader {
   public:
     // In-memory text (tests, fuzzing).
     explicit TextReader(std::string contents);
-    // Opens a file; empty when it cannot be opened.
-    static std::optional<TextReader> open(const std::filesystem::path& path);
-
-    TextReader(TextReader&& other) noexcept;
-    TextReader& operator=(TextReader&& other) noexcept;
-    TextReader(const TextReader&) = delete;
-    TextReader& operator=(const TextReader&) = delete;
-    ~TextReader();
+    // Opens a file, or says why it cannot be opened.
+    static Result<TextReader> open(const std::filesystem::path& path);
 
     bool atEnd();
     // Next byte without taking it; -1 at the end.
@@ -41,19 +39,24 @@ class TextReader {
     void skipLineEnd();
     // Line number (from 1) of the next byte; for messages.
     long lineNumber() const { return line_; }
-    // True when the file could not be read (an I/O error, not the end).
-    bool ioError() const { return ioError_; }
+    // A failure when the file could not be read (an I/O error; reaching the
+    // end is no failure).
+    const Status& status() const { return status_; }
     void close();
 
   private:
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+
     explicit TextReader(std::FILE* file);
     bool fill();
 
-    std::FILE* file_ = nullptr;
+    std::unique_ptr<std::FILE, Closer> file_;
     std::string buf_;
     std::size_t pos_ = 0;
     bool ended_ = false;
-    bool ioError_ = false;
+    Status status_;
     long line_ = 1;
 };
 

@@ -64,8 +64,8 @@ struct Rig {
     const std::string& print(std::vector<std::string> answers = {}) {
         answers_ = std::move(answers);
         std::optional<TextReader> file;
-        if (!run.merge.fileName.empty()) file = openMergeFile(run.merge.fileName);
-        runPrintLoop(editor, design, run, std::move(file), profile, mem.device);
+        if (!run.merge.fileName.empty()) file = std::move(*openMergeFile(run.merge.fileName));
+        ended = runPrintLoop(editor, design, run, std::move(file), profile, mem.device);
         EXPECT_EQ(con.pendingKeys(), 0u) << "keys left over";
         EXPECT_TRUE(answers_.empty()) << "fewer questions than answers";
         EXPECT_EQ(openFiles(), filesBefore) << "merge file left open";
@@ -99,6 +99,7 @@ struct Rig {
     }
 
   public:
+    Status ended; // what the loop returned
     std::string retryAnswer = "1<enter>";
     int retryPrompts = 0;
 
@@ -323,6 +324,15 @@ TEST(PrintLoop, DirectiveThatReadsNothingAndPrintsNothingEnds) {
     EXPECT_EQ(rig.print(), "<R>");
 }
 
+// Reading /proc/self/mem fails at once: nothing of the half-read pass is printed.
+TEST(PrintLoop, MergeFileThatCannotBeReadEndsTheRunWithTheReason) {
+    Rig rig({"%F=/proc/self/mem %L=1", "B", "C", "D", "E"}, 3);
+    rig.run.merge = findMergeDirective(rig.design);
+    EXPECT_EQ(rig.print(), "");
+    ASSERT_FALSE(rig.ended);
+    EXPECT_EQ(rig.ended.reason(), "Input/output error");
+}
+
 TEST(PrintLoop, LongMergeLinesAreCutByTheField) {
     Rig rig({"%F=NAMES %L=1", "B", "C", "D", "E"}, 1);
     for (int k = 5; k <= 8; ++k)
@@ -428,7 +438,7 @@ TEST(PrintLoop, WriteErrorAtEveryPointOfAMergeRun) {
                 return askRetry(rig.editor, "Printer error: " + why + ".", "Give up");
             });
             rig.retryAnswer = retry ? "1<enter>" : "2<enter>";
-            std::optional<TextReader> file = openMergeFile(rig.run.merge.fileName);
+            std::optional<TextReader> file = std::move(*openMergeFile(rig.run.merge.fileName));
             // The automatic question comes only while the error has not ended the run.
             rig.con.onKeyRead(nullptr);
             std::vector<std::string> answers;

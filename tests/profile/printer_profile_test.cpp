@@ -181,6 +181,15 @@ TEST(PrinterProfile, FailuresNameTheLine) {
     EXPECT_THROW(parse(binary), ProfileError);
 }
 
+TEST(PrinterProfile, AFileThatCannotBeReadIsNotTakenForAShortOne) {
+    try {
+        loadPrinterProfile("/proc/self/mem");
+        FAIL();
+    } catch (const ProfileError& e) {
+        EXPECT_EQ(std::string(e.what()), "/proc/self/mem, line 1: the file cannot be read");
+    }
+}
+
 TEST(PrinterProfile, FoundInTheCurrentDirectoryWithoutRegardToCase) {
     TempDir dir;
     EXPECT_THROW(loadPrinterProfile(), ProfileError);

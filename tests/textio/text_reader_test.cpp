@@ -51,6 +51,28 @@ TEST(TextReader, ReadingPastTheEndFails) {
     EXPECT_FALSE(r.readNumberField());
 }
 
+// /proc/self/mem opens, but reading at offset 0 fails with an I/O error.
+TEST(TextReader, FailuresToOpenOrReadSayWhy) {
+    auto missing = TextReader::open("/nonexistent/NAMES");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.reason(), "No such file or directory");
+    auto folder = TextReader::open("/");
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.reason(), "Is a directory");
+
+    auto unreadable = TextReader::open("/proc/self/mem");
+    ASSERT_TRUE(unreadable);
+    EXPECT_TRUE(unreadable->status());
+    EXPECT_FALSE(unreadable->readLine());
+    ASSERT_FALSE(unreadable->status());
+    EXPECT_EQ(unreadable->status().reason(), "Input/output error");
+
+    TextReader whole("a\r\n");
+    while (whole.readLine()) {
+    }
+    EXPECT_TRUE(whole.status()) << "the end of the file is no failure";
+}
+
 TEST(TextReader, NumberFields) {
     // Each case: the text, the values of successive number reads, then the
     // line that is left.
