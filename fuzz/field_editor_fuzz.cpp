@@ -60,9 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             else
                 check(c >= col && c <= col + width - 1);
         });
+        const FieldSpec spec = FieldSpec::fromNumber(kind * 100 + width);
+        bool capitalise = editor.autoCapitalise();
         console.placeCursor(row, col);
         reading = true;
-        const EditResult& r = editor.editField(kind * 100 + width, def);
+        const EditResult& r = editor.editField(spec, def);
         reading = false;
         console.onKeyRead(nullptr);
 
@@ -86,6 +88,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(last != nullptr);
         bool enter = !last->key.extended && last->key.code == KeyChar::Enter;
         check(r.navigated == !enter);
+        // The field's state alone, given the keys the editor read, keeps its
+        // bounds and ends as the editor did.
+        FieldState state(spec, def);
+        for (std::size_t i = 0; i < used; ++i) {
+            if (steps[i].kind != ScriptStep::Kind::KeyPress) continue;
+            FieldEffect effect = state.apply(steps[i].key, capitalise);
+            if (effect == FieldEffect::ToggleAutoCapitalise) capitalise = !capitalise;
+            check(state.length() >= 0 && state.length() <= static_cast<int>(state.cells().size()));
+            check(width == 0 ? state.cursor() <= 1
+                             : state.cursor() >= 1 && state.cursor() <= width);
+            check(width == 0 ? state.cells().size() <= 1
+                             : state.cells().size() == static_cast<std::size_t>(width));
+            check((effect == FieldEffect::Leave) == (&steps[i] == last));
+        }
+        check(state.answer() == r.answer && state.navigated() == r.navigated);
+        check(state.exitKey().code == r.exitKey && capitalise == editor.autoCapitalise());
         // Keys left over belong to no field: drop them.
         while (console.pendingKeys())
             (void)console.readKey();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/field_state.h"
 #include "console/screen_colors.h"
 
 #include <string>
@@ -14,25 +15,15 @@ struct EditResult {
     bool navigated = false; // left by Tab, Esc or a navigation key
 };
 
-namespace FieldKind {
-inline constexpr int Text = 0;
-inline constexpr int Numeric = 1;
-inline constexpr int UpperCase = 2;
-} // namespace FieldKind
-
-// FieldSpec = kind x 100 + width.
-constexpr int fieldSpec(int kind, int width) {
-    return kind * 100 + width;
-}
-
 // Keeps the program-wide state of the fields: auto-capitalise mode, the lock
 // flags last shown and the last result.
 class FieldEditor {
   public:
     FieldEditor(Console& console, const ScreenColors& colors, CursorLines cursor);
 
-    // Opens a field at the cursor and returns when it is left.
-    const EditResult& editField(int spec, std::string defaultText = {});
+    // Opens a field at the cursor and returns when it is left: reads keys,
+    // applies them to the field and shows the result.
+    const EditResult& editField(FieldSpec spec, std::string defaultText = {});
     const EditResult& last() const { return result_; }
     // Puts back a result saved before a prompt that interrupts a dialogue
     // (the write-error prompt), so the interrupted caller still sees its own.
@@ -49,20 +40,11 @@ class FieldEditor {
     CursorLines cursorLines() const { return cursor_; }
 
   private:
-    struct Field;
-
     // Reads keys until one arrives, redrawing the lock indicator on the way;
     // (row, col) is the cell the cursor returns to after a redraw.
     Key nextKey(int row, int col);
     void showLocks(int flags, int row, int col);
-    void toggleAutoCapitalise(int row, int col);
-    void enterCharacter(Field& f, std::uint8_t ch);
-    // Prints the whole field again, then places the cursor on its cell.
-    void show(const Field& f);
-    void place(const Field& f);
-    void insertOff(Field& f);
-    // Handles an extended key; true when it ends the field.
-    bool extendedKey(Field& f, std::uint8_t scan);
+    void toggleAutoCapitalise();
 
     Console& console_;
     ScreenColors colors_;

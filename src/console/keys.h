@@ -8,15 +8,6 @@
 
 namespace tagwell {
 
-struct Key {
-    bool extended = false;
-    std::uint8_t code = 0; // the character, or the scan code of an extended key
-
-    static constexpr Key ch(std::uint8_t c) { return Key{false, c}; }
-    static constexpr Key ext(std::uint8_t scan) { return Key{true, scan}; }
-    friend constexpr bool operator==(Key, Key) = default;
-};
-
 namespace KeyChar {
 inline constexpr std::uint8_t Backspace = 8;
 inline constexpr std::uint8_t Tab = 9;
@@ -47,6 +38,43 @@ inline constexpr std::uint8_t CtrlEnd = 117;
 inline constexpr std::uint8_t F11 = 133;
 inline constexpr std::uint8_t F12 = 134;
 } // namespace Scan
+
+// Key{} is no key at all.
+struct Key {
+    bool extended = false;
+    std::uint8_t code = 0; // the character, or the scan code of an extended key
+
+    static constexpr Key ch(std::uint8_t c) { return Key{false, c}; }
+    static constexpr Key ext(std::uint8_t scan) { return Key{true, scan}; }
+    friend constexpr bool operator==(Key, Key) = default;
+
+    static const Key Backspace, Tab, Enter, Esc;
+    static const Key ShiftTab, AltI, AltD, AltK, F1, Home, Up, PgUp, Left, Right, End, Down, PgDn,
+        Ins, Del, CtrlLeft, CtrlRight, CtrlEnd;
+};
+
+inline constexpr Key Key::Backspace = Key::ch(KeyChar::Backspace);
+inline constexpr Key Key::Tab = Key::ch(KeyChar::Tab);
+inline constexpr Key Key::Enter = Key::ch(KeyChar::Enter);
+inline constexpr Key Key::Esc = Key::ch(KeyChar::Esc);
+inline constexpr Key Key::ShiftTab = Key::ext(Scan::ShiftTab);
+inline constexpr Key Key::AltI = Key::ext(Scan::AltI);
+inline constexpr Key Key::AltD = Key::ext(Scan::AltD);
+inline constexpr Key Key::AltK = Key::ext(Scan::AltK);
+inline constexpr Key Key::F1 = Key::ext(Scan::F1);
+inline constexpr Key Key::Home = Key::ext(Scan::Home);
+inline constexpr Key Key::Up = Key::ext(Scan::Up);
+inline constexpr Key Key::PgUp = Key::ext(Scan::PgUp);
+inline constexpr Key Key::Left = Key::ext(Scan::Left);
+inline constexpr Key Key::Right = Key::ext(Scan::Right);
+inline constexpr Key Key::End = Key::ext(Scan::End);
+inline constexpr Key Key::Down = Key::ext(Scan::Down);
+inline constexpr Key Key::PgDn = Key::ext(Scan::PgDn);
+inline constexpr Key Key::Ins = Key::ext(Scan::Ins);
+inline constexpr Key Key::Del = Key::ext(Scan::Del);
+inline constexpr Key Key::CtrlLeft = Key::ext(Scan::CtrlLeft);
+inline constexpr Key Key::CtrlRight = Key::ext(Scan::CtrlRight);
+inline constexpr Key Key::CtrlEnd = Key::ext(Scan::CtrlEnd);
 
 // Scan code of Alt+letter (a..z, either case); 0 for anything else.
 std::uint8_t altLetterScan(char letter);

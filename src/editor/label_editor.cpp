@@ -62,7 +62,7 @@ class LineEditingLoop {
         return {Where::Pitch, 1};
     }
 
-    EditResult edit(int row, int col, int spec, std::string defaultText) {
+    EditResult edit(int row, int col, FieldSpec spec, std::string defaultText) {
         console_.placeCursor(row, col);
         return editor_.editField(spec, std::move(defaultText));
     }

@@ -32,7 +32,8 @@ struct RetryFixture {
         }
         console.placeCursor(5, 10);
         console.type("<enter>");
-        editor.editField(8, "AB"); // a result the interrupted caller still holds
+        // A result the interrupted caller still holds.
+        editor.editField(fieldSpec(FieldKind::Text, 8), "AB");
         console.setColors(9, 2);
         console.placeCursor(10, 20, true, 4, 7);
         for (int r = 1; r <= 25; ++r)

@@ -1,10 +1,10 @@
 #include "console/field_editor.h"
+#include "console/field_state.h"
 #include "console/lock_indicator.h"
 #include "console/virtual_console.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +16,21 @@ constexpr int kCol = 10;
 const ScreenColors kColors{7, 1, 14};
 const std::string kBlock(1, kFullBlock);
 
+// Applies key text to a field as the editor does, keeping auto-capitalise
+// mode across the keys; fails when the field is left before the last key.
+FieldState applyKeys(FieldSpec spec, const std::string& def, const std::string& keyText,
+                     bool autoCapitalise = false) {
+    FieldState field(spec, def);
+    const std::vector<ScriptStep> steps = keys(keyText);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const FieldEffect effect = field.apply(steps[i].key, autoCapitalise);
+        if (effect == FieldEffect::ToggleAutoCapitalise) autoCapitalise = !autoCapitalise;
+        EXPECT_EQ(effect == FieldEffect::Leave, i + 1 == steps.size())
+            << "key " << i + 1 << " of " << steps.size();
+    }
+    return field;
+}
+
 struct FieldFixture {
     VirtualConsole console;
     FieldEditor editor{console, kColors, CursorLines::monochrome()};
@@ -24,9 +39,11 @@ struct FieldFixture {
     int scanTop = 0;
     int scanBottom = 0;
     bool visible = false;
+    Cell firstCell;
 
     FieldFixture() {
         console.onKeyRead([this] {
+            firstCell = console.screen().cell(kRow, kCol);
             cursorCol = console.cursorCol();
             scanTop = console.screen().scanTop();
             scanBottom = console.screen().scanBottom();
@@ -37,11 +54,10 @@ struct FieldFixture {
     EditResult run(int spec, const std::string& def, const std::string& keyText) {
         console.placeCursor(kRow, kCol);
         console.type(keyText);
-        EditResult r = editor.editField(spec, def);
+        EditResult r = editor.editField(FieldSpec::fromNumber(spec), def);
         EXPECT_EQ(console.pendingKeys(), 0u) << "the field ended before the script did";
         return r;
     }
-    int cursorCell() const { return cursorCol - kCol + 1; }
 };
 
 struct EditCase {
@@ -49,10 +65,10 @@ struct EditCase {
     int spec;
     const char* def;
     const char* answer;
-    int exitKey;
+    Key exitKey;
     bool navigated;
-    const char* cells; // the field as the screen shows it at the end
-    int cursor;        // cursor cell while the last key was awaited (0: column before)
+    const char* cells; // the field's cells at the end
+    int cursor;        // cursor cell at the end (0: the column before)
 };
 
 const std::string kDog = "THE  BIG DOG";
@@ -60,124 +76,184 @@ const std::string kDogCells = kDog + std::string(8, ' ');
 
 const EditCase kCases[] = {
     // Entry and defaults
-    {"<enter>", 8, "", "", 0, false, "        ", 1},
-    {"<end><enter>", 8, "SMITH", "SMITH", 79, false, "SMITH   ", 6},
-    {"<enter>", 8, "ABCDEF  WXYZ", "ABCDEF", 0, false, "ABCDEF  ", 1},
-    {"<enter>", 8, "   ", "", 0, false, "        ", 1},
+    {"<enter>", 8, "", "", Key{}, false, "        ", 1},
+    {"<end><enter>", 8, "SMITH", "SMITH", Key::End, false, "SMITH   ", 6},
+    {"<enter>", 8, "ABCDEF  WXYZ", "ABCDEF", Key{}, false, "ABCDEF  ", 1},
+    {"<enter>", 8, "   ", "", Key{}, false, "        ", 1},
     // Overwrite mode
-    {"J<enter>", 8, "SMITH", "J", 0, false, "J       ", 2},
-    {"<right>X<enter>", 8, "ABC", "AXC", 77, false, "AXC     ", 3},
-    {"<end>XY<enter>", 8, "AB", "ABXY", 79, false, "ABXY    ", 5},
-    {"ABCD<enter>", 3, "", "ABD", 0, false, "ABD", 3},
-    {"ABC<enter>", 1, "", "C", 0, false, "C", 1},
-    {"AB  <enter>", 8, "", "AB  ", 0, false, "AB      ", 5},
-    {"ABC<home>X<enter>", 8, "", "X", 71, false, "X       ", 2},
+    {"J<enter>", 8, "SMITH", "J", Key{}, false, "J       ", 2},
+    {"<right>X<enter>", 8, "ABC", "AXC", Key::Right, false, "AXC     ", 3},
+    {"<end>XY<enter>", 8, "AB", "ABXY", Key::End, false, "ABXY    ", 5},
+    {"ABCD<enter>", 3, "", "ABD", Key{}, false, "ABD", 3},
+    {"ABC<enter>", 1, "", "C", Key{}, false, "C", 1},
+    {"AB  <enter>", 8, "", "AB  ", Key{}, false, "AB      ", 5},
+    {"ABC<home>X<enter>", 8, "", "X", Key::Home, false, "X       ", 2},
     // Cursor keys
-    {"ABC<left><right><enter>", 8, "", "ABC", 77, false, "ABC     ", 3},
-    {"ABC<left><right><end><enter>", 8, "", "ABC", 79, false, "ABC     ", 4},
-    {"<left><enter>", 8, "", "", 75, false, "        ", 1},
-    {"<end><enter>", 3, "ABC", "ABC", 79, false, "ABC", 3},
+    {"ABC<left><right><enter>", 8, "", "ABC", Key::Right, false, "ABC     ", 3},
+    {"ABC<left><right><end><enter>", 8, "", "ABC", Key::End, false, "ABC     ", 4},
+    {"<left><enter>", 8, "", "", Key::Left, false, "        ", 1},
+    {"<end><enter>", 3, "ABC", "ABC", Key::End, false, "ABC", 3},
     // Deleting
-    {"<end><del><enter>", 8, "ABC", "ABC", 83, false, "ABC     ", 4},
-    {"<right><del><enter>", 8, "ABC", "AC", 83, false, "AC      ", 2},
-    {"ABC<bs><enter>", 8, "", "AB", 0, false, "AB      ", 3},
-    {"ABC<left><bs><enter>", 8, "", "AC", 75, false, "AC      ", 2},
-    {"<bs><enter>", 8, "ABC", "ABC", 0, false, "ABC     ", 1},
-    {"<bs><enter>", 208, "ABC", "ABC", 0, false, "ABC     ", 1},
-    {"<right><right><c-end><enter>", 8, "SMITH", "SM", 117, false, "SM      ", 3},
+    {"<end><del><enter>", 8, "ABC", "ABC", Key::Del, false, "ABC     ", 4},
+    {"<right><del><enter>", 8, "ABC", "AC", Key::Del, false, "AC      ", 2},
+    {"ABC<bs><enter>", 8, "", "AB", Key{}, false, "AB      ", 3},
+    {"ABC<left><bs><enter>", 8, "", "AC", Key::Left, false, "AC      ", 2},
+    {"<bs><enter>", 8, "ABC", "ABC", Key{}, false, "ABC     ", 1},
+    {"<bs><enter>", 208, "ABC", "ABC", Key{}, false, "ABC     ", 1},
+    {"<right><right><c-end><enter>", 8, "SMITH", "SM", Key::CtrlEnd, false, "SM      ", 3},
     // Insert mode
-    {"<ins>XY<enter>", 5, "ABC", "XYABC", 82, false, "XYABC", 3},
-    {"<ins>XYZ<enter>", 5, "ABC", "XYABC", 82, false, "XYABC", 3},
-    {"<ins>X<enter>", 3, "ABC", "ABC", 82, false, "ABC", 1},
-    {"<end><ins>X<enter>", 5, "ABCD", "ABCDX", 82, false, "ABCDX", 5},
-    {"<right><ins>X<enter>", 5, "ABCD", "AXBCD", 82, false, "AXBCD", 3},
-    {"<ins><ins>X<enter>", 8, "ABC", "X", 82, false, "X       ", 2},
-    {"<right><right><ins><left><del><a-k><bs>X<right>Y<enter>", 8, "ABCD", "XCYD", 77, false,
-     "XCYD    ", 4},
+    {"<ins>XY<enter>", 5, "ABC", "XYABC", Key::Ins, false, "XYABC", 3},
+    {"<ins>XYZ<enter>", 5, "ABC", "XYABC", Key::Ins, false, "XYABC", 3},
+    {"<ins>X<enter>", 3, "ABC", "ABC", Key::Ins, false, "ABC", 1},
+    {"<end><ins>X<enter>", 5, "ABCD", "ABCDX", Key::Ins, false, "ABCDX", 5},
+    {"<right><ins>X<enter>", 5, "ABCD", "AXBCD", Key::Ins, false, "AXBCD", 3},
+    {"<ins><ins>X<enter>", 8, "ABC", "X", Key::Ins, false, "X       ", 2},
+    {"<right><right><ins><left><del><a-k><bs>X<right>Y<enter>", 8, "ABCD", "XCYD", Key::Right,
+     false, "XCYD    ", 4},
     // Keys that switch insert mode off before acting
-    {"<right><ins><home>X<enter>", 8, "ABC", "X", 71, false, "X       ", 2},
-    {"<ins><end><left>X<enter>", 8, "ABC", "ABX", 75, false, "ABX     ", 4},
-    {"<ins><c-right>X<enter>", 8, "AB CD", "AB XD", 116, false, "AB XD   ", 5},
-    {"<end><ins><c-left>X<enter>", 8, "AB CD", "AB XD", 115, false, "AB XD   ", 5},
-    {"<right><ins><c-end>X<left>Y<enter>", 8, "ABCD", "AY", 75, false, "AY      ", 3},
+    {"<right><ins><home>X<enter>", 8, "ABC", "X", Key::Home, false, "X       ", 2},
+    {"<ins><end><left>X<enter>", 8, "ABC", "ABX", Key::Left, false, "ABX     ", 4},
+    {"<ins><c-right>X<enter>", 8, "AB CD", "AB XD", Key::CtrlRight, false, "AB XD   ", 5},
+    {"<end><ins><c-left>X<enter>", 8, "AB CD", "AB XD", Key::CtrlLeft, false, "AB XD   ", 5},
+    {"<right><ins><c-end>X<left>Y<enter>", 8, "ABCD", "AY", Key::Left, false, "AY      ", 3},
     // Word right and word left
-    {"<c-right><enter>", 20, "THE  BIG DOG", "THE  BIG DOG", 116, false, kDogCells.c_str(), 6},
-    {"<c-right><c-right><enter>", 20, "THE  BIG DOG", "THE  BIG DOG", 116, false, kDogCells.c_str(),
-     10},
-    {"<c-right><c-right><c-right><enter>", 20, "THE  BIG DOG", "THE  BIG DOG", 116, false,
-     kDogCells.c_str(), 13},
-    {"<c-right><c-right><c-right><c-right><enter>", 20, "THE  BIG DOG", "THE  BIG DOG", 116, false,
-     kDogCells.c_str(), 13},
-    {"<end><c-left><enter>", 20, "THE  BIG DOG", "THE  BIG DOG", 115, false, kDogCells.c_str(), 10},
-    {"<end><c-left><c-left><enter>", 20, "THE  BIG DOG", "THE  BIG DOG", 115, false,
+    {"<c-right><enter>", 20, "THE  BIG DOG", "THE  BIG DOG", Key::CtrlRight, false,
      kDogCells.c_str(), 6},
-    {"<end><c-left><c-left><c-left><enter>", 20, "THE  BIG DOG", "THE  BIG DOG", 115, false,
-     kDogCells.c_str(), 1},
-    {"<end><c-left><c-left><c-left><c-left>", 20, "THE  BIG DOG", "THE  BIG DOG", 115, true,
-     kDogCells.c_str(), 1},
-    {"<c-right><enter>", 8, "AB", "AB", 116, false, "AB      ", 3},
-    {"<c-right><enter>", 5, "ABCDE", "ABCDE", 116, false, "ABCDE", 5},
-    {"<c-right><c-right><enter>", 5, "ABCDE", "ABCDE", 116, false, "ABCDE", 5},
-    {"<c-right><enter>", 8, "", "", 116, false, "        ", 1},
-    {"<end><c-left><enter>", 8, " AB", " AB", 115, false, " AB     ", 2},
-    {"A<c-left>", 8, "", "A", 115, true, "A       ", 2},
+    {"<c-right><c-right><enter>", 20, "THE  BIG DOG", "THE  BIG DOG", Key::CtrlRight, false,
+     kDogCells.c_str(), 10},
+    {"<c-right><c-right><c-right><enter>", 20, "THE  BIG DOG", "THE  BIG DOG", Key::CtrlRight,
+     false, kDogCells.c_str(), 13},
+    {"<c-right><c-right><c-right><c-right><enter>", 20, "THE  BIG DOG", "THE  BIG DOG",
+     Key::CtrlRight, false, kDogCells.c_str(), 13},
+    {"<end><c-left><enter>", 20, "THE  BIG DOG", "THE  BIG DOG", Key::CtrlLeft, false,
+     kDogCells.c_str(), 10},
+    {"<end><c-left><c-left><enter>", 20, "THE  BIG DOG", "THE  BIG DOG", Key::CtrlLeft, false,
+     kDogCells.c_str(), 6},
+    {"<end><c-left><c-left><c-left><enter>", 20, "THE  BIG DOG", "THE  BIG DOG", Key::CtrlLeft,
+     false, kDogCells.c_str(), 1},
+    {"<end><c-left><c-left><c-left><c-left>", 20, "THE  BIG DOG", "THE  BIG DOG", Key::CtrlLeft,
+     true, kDogCells.c_str(), 1},
+    {"<c-right><enter>", 8, "AB", "AB", Key::CtrlRight, false, "AB      ", 3},
+    {"<c-right><enter>", 5, "ABCDE", "ABCDE", Key::CtrlRight, false, "ABCDE", 5},
+    {"<c-right><c-right><enter>", 5, "ABCDE", "ABCDE", Key::CtrlRight, false, "ABCDE", 5},
+    {"<c-right><enter>", 8, "", "", Key::CtrlRight, false, "        ", 1},
+    {"<end><c-left><enter>", 8, " AB", " AB", Key::CtrlLeft, false, " AB     ", 2},
+    {"A<c-left>", 8, "", "A", Key::CtrlLeft, true, "A       ", 2},
     // Ways out
-    {"XY<esc>", 8, "", "XY", 27, true, "XY      ", 3},
-    {"<tab>", 8, "AB", "AB", 9, true, "AB      ", 1},
-    {"<up>", 8, "AB", "AB", 72, true, "AB      ", 1},
-    {"<pgdn>", 8, "", "", 81, true, "        ", 1},
-    {"<s-tab>", 8, "", "", 15, true, "        ", 1},
-    {"<a-d>", 8, "", "", 32, true, "        ", 1},
-    {"<f1>", 8, "", "", 59, true, "        ", 1},
-    {"<ins><down>", 8, "", "", 80, true, "        ", 1},
+    {"XY<esc>", 8, "", "XY", Key::Esc, true, "XY      ", 3},
+    {"<tab>", 8, "AB", "AB", Key::Tab, true, "AB      ", 1},
+    {"<up>", 8, "AB", "AB", Key::Up, true, "AB      ", 1},
+    {"<pgdn>", 8, "", "", Key::PgDn, true, "        ", 1},
+    {"<s-tab>", 8, "", "", Key::ShiftTab, true, "        ", 1},
+    {"<a-d>", 8, "", "", Key::AltD, true, "        ", 1},
+    {"<f1>", 8, "", "", Key::F1, true, "        ", 1},
+    {"<ins><down>", 8, "", "", Key::Down, true, "        ", 1},
     // Kinds
-    {"1a2.-+ x<enter>", 108, "", "12.-+ ", 0, false, "12.-+   ", 7},
-    {"y<enter>", 201, "", "Y", 0, false, "Y", 1},
+    {"1a2.-+ x<enter>", 108, "", "12.-+ ", Key{}, false, "12.-+   ", 7},
+    {"y<enter>", 201, "", "Y", Key{}, false, "Y", 1},
     {"a<x82>1<x01><x7f>b<enter>", 208, "",
      "A\x82"
      "1B",
-     0, false,
+     Key{}, false,
      "A\x82"
      "1B    ",
      5},
-    {"a<x82><x7f><x01>b<enter>", 8, "", "ab", 0, false, "ab      ", 3},
-    {"a<x82>b<enter>", 308, "", "ab", 0, false, "ab      ", 3},
+    {"a<x82><x7f><x01>b<enter>", 8, "", "ab", Key{}, false, "ab      ", 3},
+    {"a<x82>b<enter>", 308, "", "ab", Key{}, false, "ab      ", 3},
     // Auto-capitalise
-    {"<a-k>john smith-jones o'neil<enter>", 30, "", "John Smith-Jones O'Neil", 37, false,
+    {"<a-k>john smith-jones o'neil<enter>", 30, "", "John Smith-Jones O'Neil", Key::AltK, false,
      "John Smith-Jones O'Neil       ", 24},
     {"<a-k>a,b.c-d;e:f=g+h(i<lt>j#k*l{m[n'o/p\"q)r!s<enter>", 40, "",
-     "A,B.C-D;E:F=G+H(I<J#K*L{M[N'O/P\"Q)r!s", 37, false,
+     "A,B.C-D;E:F=G+H(I<J#K*L{M[N'O/P\"Q)r!s", Key::AltK, false,
      "A,B.C-D;E:F=G+H(I<J#K*L{M[N'O/P\"Q)r!s   ", 38},
-    {"<a-k>a<enter>", 8, "xyz", "a", 37, false, "a       ", 2},
-    {"<a-k>a<enter>", 108, "", "", 37, false, "        ", 1},
+    {"<a-k>a<enter>", 8, "xyz", "a", Key::AltK, false, "a       ", 2},
+    {"<a-k>a<enter>", 108, "", "", Key::AltK, false, "        ", 1},
     // Width 0: only echoes, ends like any field
-    {"<enter>", 0, "", "", 0, false, " ", 1},
-    {"<enter>", 0, "AB", "", 0, false, " ", 1},
-    {"x<enter>", 0, "", "x", 0, false, "x", 0},
-    {"xy<enter>", 0, "", "y", 0, false, "y", 0},
-    {"x<bs><del><c-end><left><c-right><enter>", 0, "", "x", 116, false, "x", 0},
-    {"x<right><enter>", 0, "", "x", 77, false, "x", 1},
-    {"x<home><del><c-end><enter>", 0, "", "x", 117, false, "x", 1},
-    {"x<home>y<enter>", 0, "", "y", 71, false, "y", 0},
-    {"<end><enter>", 0, "", "", 79, false, " ", 0},
-    {"<ins>x<enter>", 0, "", "", 82, false, " ", 1},
-    {"<a-k>x<enter>", 0, "", "X", 37, false, "X", 0},
-    {"x<c-left>", 0, "", "x", 115, true, "x", 0},
-    {"x<esc>", 0, "", "x", 27, true, "x", 0},
+    {"<enter>", 0, "", "", Key{}, false, "", 1},
+    {"<enter>", 0, "AB", "", Key{}, false, "", 1},
+    {"x<enter>", 0, "", "x", Key{}, false, "x", 0},
+    {"xy<enter>", 0, "", "y", Key{}, false, "y", 0},
+    {"x<bs><del><c-end><left><c-right><enter>", 0, "", "x", Key::CtrlRight, false, "x", 0},
+    {"x<right><enter>", 0, "", "x", Key::Right, false, "x", 1},
+    {"x<home><del><c-end><enter>", 0, "", "x", Key::CtrlEnd, false, "x", 1},
+    {"x<home>y<enter>", 0, "", "y", Key::Home, false, "y", 0},
+    {"<end><enter>", 0, "", "", Key::End, false, "", 0},
+    {"<ins>x<enter>", 0, "", "", Key::Ins, false, "", 1},
+    {"<a-k>x<enter>", 0, "", "X", Key::AltK, false, "X", 0},
+    {"x<c-left>", 0, "", "x", Key::CtrlLeft, true, "x", 0},
+    {"x<esc>", 0, "", "x", Key::Esc, true, "x", 0},
 };
 
-TEST(FieldEditor, KeyTable) {
+TEST(FieldState, KeyTable) {
     for (const EditCase& c : kCases) {
         SCOPED_TRACE(std::string("keys ") + c.keys + ", spec " + std::to_string(c.spec) +
                      ", default \"" + c.def + "\"");
+        const FieldState field = applyKeys(FieldSpec::fromNumber(c.spec), c.def, c.keys);
+        EXPECT_EQ(field.answer(), c.answer);
+        EXPECT_EQ(field.exitKey(), c.exitKey);
+        EXPECT_EQ(field.navigated(), c.navigated);
+        EXPECT_EQ(field.cells(), c.cells);
+        EXPECT_EQ(field.cursor(), c.cursor);
+        EXPECT_FALSE(field.insert()) << "insert mode outlives the field";
+
+        // The editor reports the same and leaves the final cells on the screen.
         FieldFixture f;
-        EditResult r = f.run(c.spec, c.def, c.keys);
+        const EditResult r = f.run(c.spec, c.def, c.keys);
         EXPECT_EQ(r.answer, c.answer);
-        EXPECT_EQ(r.exitKey, c.exitKey);
+        EXPECT_EQ(r.exitKey, c.exitKey.code);
         EXPECT_EQ(r.navigated, c.navigated);
-        EXPECT_EQ(f.console.screen().text(kRow, kCol, static_cast<int>(std::strlen(c.cells))),
-                  c.cells);
-        EXPECT_EQ(f.cursorCell(), c.cursor);
+        const std::string cells = c.cells;
+        EXPECT_EQ(f.console.screen().text(kRow, kCol, static_cast<int>(cells.size())), cells);
+        EXPECT_EQ(f.cursorCol, kCol + c.cursor - 1) << "cursor while the last key was awaited";
+    }
+}
+
+TEST(FieldState, KindsTakeTheirCharacters) {
+    struct {
+        FieldKind kind;
+        char typed;
+        bool capitalise;
+        std::optional<char> entered;
+    } cases[] = {
+        {FieldKind::Text, 'a', false, 'a'},        {FieldKind::Text, 'a', true, 'A'},
+        {FieldKind::Text, '~', true, '~'},         {FieldKind::Text, '\x1f', false, std::nullopt},
+        {FieldKind::Text, '\x7f', false, {}},      {FieldKind::Text, '\x82', true, std::nullopt},
+        {FieldKind::Numeric, '7', false, '7'},     {FieldKind::Numeric, 'a', true, std::nullopt},
+        {FieldKind::UpperCase, 'y', false, 'Y'},   {FieldKind::UpperCase, '\x82', false, '\x82'},
+        {FieldKind::UpperCase, '\xff', false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(c.typed)));
+        EXPECT_EQ(acceptCharacter(c.kind, c.typed, c.capitalise), c.entered);
+    }
+    EXPECT_EQ(FieldSpec::fromNumber(220), (FieldSpec{FieldKind::UpperCase, 20}));
+    EXPECT_EQ(FieldSpec::fromNumber(104), (FieldSpec{FieldKind::Numeric, 4}));
+    EXPECT_EQ(FieldSpec::fromNumber(399), (FieldSpec{FieldKind::Text, 99}));
+    EXPECT_EQ(FieldSpec::fromNumber(-5), (FieldSpec{FieldKind::Text, 0}));
+}
+
+TEST(FieldState, InsertModeFollowsTheKeys) {
+    struct {
+        const char* keys;
+        bool insert;
+    } cases[] = {
+        {"", false},
+        {"<ins>", true},
+        {"<ins><ins>", false},
+        {"<ins><left>", true},
+        {"<ins>X<del>", true},
+        {"<ins><a-k>", true},
+        {"<ins><home>", false},
+        {"<ins><end>", false},
+        {"<ins><c-end>", false},
+        {"<ins><c-right>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        FieldState field(fieldSpec(FieldKind::Text, 8), "AB");
+        for (const ScriptStep& s : keys(c.keys))
+            field.apply(s.key, false);
+        EXPECT_EQ(field.insert(), c.insert);
     }
 }
 
@@ -200,18 +276,11 @@ TEST(FieldEditor, ExitHidesCursorJustAfterFieldInOverwriteShape) {
     }
 }
 
-TEST(FieldEditor, CursorShapeFollowsInsertMode) {
+TEST(FieldEditor, CursorShapeShowsInsertMode) {
     struct {
         const char* keys;
         int top;
-    } cases[] = {
-        {"<enter>", 13},
-        {"<ins><enter>", 11},
-        {"<ins><ins><enter>", 13},
-        {"<ins><left><enter>", 11},
-        {"<ins><home><enter>", 13},
-        {"<ins><end><enter>", 13},
-    };
+    } cases[] = {{"<enter>", 13}, {"<ins><enter>", 11}, {"<ins><ins><enter>", 13}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         FieldFixture f;
@@ -293,6 +362,27 @@ TEST(FieldEditor, IndicatorLeavesNormalColoursForTheField) {
     EXPECT_EQ(s.bg(), kColors.normalBg);
 }
 
+// Typed in the reverse colours, the field shows in the normal colours once an
+// indicator has set them, from the next key that prints the field again.
+TEST(FieldEditor, OnlyKeysThatChangeTheFieldPrintItAgain) {
+    struct {
+        const char* keys;
+        bool printed;
+    } cases[] = {
+        {"<right>", false},   {"<left>", false}, {"<end>", false},   {"<ins>", false},
+        {"<c-right>", false}, {"<a-k>", false},  {"<home>", true},   {"<del>", true},
+        {"<bs>", true},       {"<c-end>", true}, {"<c-left>", true}, {"Z", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        FieldFixture f;
+        kColors.reverse(f.console);
+        f.run(8, "AB CD EF", std::string("<end><left><locks=64>") + c.keys + "<enter>");
+        // Seen as the Enter was awaited: the exit prints the field once more.
+        EXPECT_EQ(f.firstCell.bg, c.printed ? kColors.normalBg : kColors.normalFg);
+    }
+}
+
 TEST(FieldEditor, AltKSwitchesAutoCapitaliseAcrossFields) {
     FieldFixture f;
     f.run(8, "", "<a-k>X<enter>");
@@ -347,7 +437,7 @@ TEST(FieldEditor, WaitForAnyKeyBehavesLikeAFieldOfWidthZero) {
 TEST(FieldEditor, WaitsByWaitingForInputRatherThanSpinning) {
     FieldFixture f;
     f.console.placeCursor(kRow, kCol);
-    EXPECT_THROW(f.editor.editField(8), ScriptExhausted);
+    EXPECT_THROW(f.editor.editField(fieldSpec(FieldKind::Text, 8)), ScriptExhausted);
 }
 
 } // namespace
