@@ -17,11 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every line decoded alone too.
     tagwell::TextReader lines(text);
     while (auto line = lines.readLine()) {
-        try {
-            tagwell::ControlCode code = tagwell::decodeControlCode(*line);
-            if (code.size() > line->size()) __builtin_trap();
-        } catch (const tagwell::ProfileError&) {
-        }
+        auto code = tagwell::decodeControlCode(*line);
+        if (code && code->size() > line->size()) __builtin_trap();
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "textio/ascii.h"
+
 namespace tagwell {
 
 std::string joinCommandLine(int argc, char** argv) {
@@ -14,19 +16,8 @@ std::string joinCommandLine(int argc, char** argv) {
 
 std::string outputDeviceName(std::string_view commandLine) {
     constexpr std::string_view kSwitch = "/OUT=";
-    std::size_t p = std::string_view::npos;
-    for (std::size_t i = 0; i + kSwitch.size() <= commandLine.size(); ++i) {
-        bool match = true;
-        for (std::size_t k = 0; k < kSwitch.size() && match; ++k) {
-            char c = commandLine[i + k];
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            match = c == kSwitch[k];
-        }
-        if (match) {
-            p = i;
-            break;
-        }
-    }
+    // Folding keeps every byte in place, so positions carry over.
+    auto p = upperAscii(commandLine).find(kSwitch);
     if (p == std::string_view::npos) return "LPT1:";
     auto start = p + kSwitch.size();
     auto end = commandLine.find(' ', start);

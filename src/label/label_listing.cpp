@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "label/drives.h"
+#include "textio/ascii.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,17 +15,8 @@ namespace {
 constexpr std::size_t kCellWidth = 16;
 constexpr std::size_t kRowWidth = 80;
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upperCased(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), upper);
-    return s;
-}
-
 bool isLabelName(const std::string& name) {
-    return name.size() >= 4 && upperCased(name.substr(name.size() - 4)) == ".LBL";
+    return name.size() >= 4 && equalsIgnoreCase(name.substr(name.size() - 4), ".LBL");
 }
 
 // A name padded to whole cells, with at least one blank after it; a name
@@ -69,7 +61,7 @@ std::optional<std::vector<std::string>> labelFileNames(std::string_view labelDri
     }
     if (ec) return std::nullopt;
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::string ua = upperCased(a), ub = upperCased(b);
+        const std::string ua = upperAscii(a), ub = upperAscii(b);
         return ua != ub ? ua < ub : a < b;
     });
     return names;

@@ -19,7 +19,7 @@ int PrinterProfile::charsPerLine(long n) const {
     return static_cast<int>(roundHalfEven(static_cast<double>(p->cpi) * kLabelWidthInches));
 }
 
-ControlCode decodeControlCode(std::string_view line) {
+Result<ControlCode> decodeControlCode(std::string_view line) {
     ControlCode code;
     const std::size_t n = line.size();
     // Positions count from 1; the last character never starts an element.
@@ -30,13 +30,12 @@ ControlCode decodeControlCode(std::string_view line) {
             std::string_view digits = line.substr(i, 3);
             auto value = roundHalfEven(parseNumber(digits));
             if (value < 0 || value > 255)
-                throw ProfileError("control code value " + std::string(digits) +
-                                   " is outside 0..255");
+                return fail("control code value " + std::string(digits) + " is outside 0..255");
             code.push_back(static_cast<char>(value));
             i += 4;
         } else if (c == '"') {
             auto close = line.find('"', i);
-            if (close == std::string_view::npos) throw ProfileError("a double quote is not closed");
+            if (close == std::string_view::npos) return fail("a double quote is not closed");
             code.append(line.substr(i, close - i));
             i = close + 2;
         } else {
@@ -80,12 +79,9 @@ class ProfileParser {
     }
     ControlCode code() {
         long at = in_.lineNumber();
-        std::string l = line();
-        try {
-            return decodeControlCode(l);
-        } catch (const ProfileError& e) {
-            fail(at, e.what());
-        }
+        Result<ControlCode> decoded = decodeControlCode(line());
+        if (!decoded) fail(at, decoded.reason());
+        return std::move(*decoded);
     }
     float cpi() {
         long at = in_.lineNumber();

@@ -1,6 +1,8 @@
 // The printer profile tagwell.cfg: printer name, screen colours, control codes.
 #pragma once
 
+#include "textio/result.h"
+
 #include <array>
 #include <filesystem>
 #include <stdexcept>
@@ -58,8 +60,8 @@ PrinterProfile loadPrinterProfile();
 PrinterProfile loadPrinterProfile(const std::filesystem::path& path);
 PrinterProfile parsePrinterProfile(TextReader& reader, const std::string& fileName);
 
-// Decodes one line of the control-code notation. Throws ProfileError (without
-// a file name) when an element lies outside 0..255 or a quote is not closed.
-ControlCode decodeControlCode(std::string_view line);
+// Decodes one line of the control-code notation; a failure when an element
+// lies outside 0..255 or a quote is not closed.
+Result<ControlCode> decodeControlCode(std::string_view line);
 
 } // namespace tagwell

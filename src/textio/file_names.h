@@ -3,15 +3,11 @@
 
 #include <filesystem>
 #include <optional>
-#include <string_view>
 
 namespace tagwell {
 
 // The existing file whose last name component matches name without regard to
 // ASCII case (the exact name first). Empty when there is none.
 std::optional<std::filesystem::path> findFileNoCase(const std::filesystem::path& name);
-
-// ASCII case-insensitive comparison.
-bool equalsNoCase(std::string_view a, std::string_view b);
 
 } // namespace tagwell

@@ -78,12 +78,12 @@ TEST(ControlCode, Decoding) {
         {"\" a \"", " a "},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(decodeControlCode(c.line), c.bytes) << c.line;
+        EXPECT_EQ(decodeControlCode(c.line).value(), c.bytes) << c.line;
 }
 
 TEST(ControlCode, ValuesOutsideAByteAndUnclosedQuotesAreRejected) {
     for (const char* bad : {"/256", "/999", "/-01", "/001\"abc", "\"x"})
-        EXPECT_THROW(decodeControlCode(bad), ProfileError) << bad;
+        EXPECT_FALSE(decodeControlCode(bad)) << bad;
 }
 
 TEST(PrinterProfile, LoadsEveryField) {
