@@ -393,7 +393,13 @@ TEST(ChainE2E, AThousandTripsThroughMenuAndEditorKeepMemoryFlat) {
         ASSERT_NO_FATAL_FAILURE(trip(i)) << "trip " << i;
     const long after = residentKb(pid);
     ASSERT_GT(before, 0);
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer's quarantine grows the resident set by design; there
+    // LeakSanitizer checks the trips at exit instead.
+    static_cast<void>(after);
+#else
     EXPECT_LE(after - before, 512) << "VmRSS grew from " << before << " kB to " << after << " kB";
+#endif
     t.key(VTERM_KEY_ESCAPE);
     ASSERT_NO_FATAL_FAILURE(quitAtMenu(t));
 }
