@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace tagwell;
     if (size < 3) return 0;
     bool readsCount = data[0] & 1;
+    auto format = data[0] & 2 ? MergeFormat::Csv : MergeFormat::Lines;
     long linesPerRecord = data[1] % 16;
     int lineCount = 5 + data[2] % 3;
     int directiveLine = 1 + (data[2] >> 2) % lineCount;
@@ -43,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const LabelDesign before = design;
 
-    TextReader file(text);
+    MergeFile file = MergeFile::fromText(text, format, data[0] & 4);
     int keep = std::max(0, kLabelSlots - directiveLine + 1);
     for (int pass = 0; pass < 100000 && !file.atEnd(); ++pass) {
-        MergeRecord record = readMergeRecord(file, readsCount, linesPerRecord, keep);
+        MergeRecord record = file.readRecord(readsCount, linesPerRecord, keep);
         check(static_cast<int>(record.lines.size()) <= keep);
         check(record.lines.size() <= static_cast<std::size_t>(linesPerRecord));
         for (std::size_t k = 0; k < record.lines.size(); ++k)

@@ -4,9 +4,9 @@
 
 #include "editor/label_editor.h"
 #include "label/main_menu.h"
+#include "print/merge_reader.h"
 #include "print/print_setup.h"
 #include "textio/result.h"
-#include "textio/text_reader.h"
 
 #include <optional>
 #include <variant>
@@ -19,7 +19,7 @@ enum class Screen { Title, Menu, Editor, PrintSetup, PrintLoop };
 struct Step {
     Screen screen = Screen::Title;
     EditorEntry editorEntry = EditorEntry::Fresh;
-    std::optional<TextReader> mergeFile = std::nullopt; // for the print loop, from the set-up
+    std::optional<MergeFile> mergeFile = std::nullopt; // for the print loop, from the set-up
 };
 
 // The screens that end only one way.

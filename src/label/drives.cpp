@@ -1,14 +1,27 @@
 #include "label/drives.h"
 
+#include "textio/ascii.h"
+#include "textio/charset.h"
+
 #include <algorithm>
 #include <cstdlib>
-#include <string>
+#include <system_error>
+#include <vector>
 
 namespace tagwell {
 
 namespace {
-bool isLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kBaseNameLength = 8;
+
+bool isSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+bool hasDrive(std::string_view name) {
+    return name.size() >= 2 && name[1] == ':' && isAsciiLetter(name[0]);
 }
 
 // Names are typed the DOS way: a backslash separates directories.
@@ -17,19 +30,61 @@ std::string withSlashes(std::string_view name) {
     std::replace(out.begin(), out.end(), '\\', '/');
     return out;
 }
-} // namespace
 
-std::optional<std::filesystem::path> driveDirectory(std::string_view drive) {
-    if (drive.empty()) return std::filesystem::path(".");
-    if (drive.size() != 2 || drive[1] != ':' || !isLetter(drive[0])) return std::nullopt;
-    char letter = static_cast<char>(drive[0] >= 'a' ? drive[0] - 'a' + 'A' : drive[0]);
-    std::string var = std::string("TAGWELL_DRIVE_") + letter;
-    const char* dir = std::getenv(var.c_str());
-    if (!dir || !*dir) return std::nullopt;
-    return std::filesystem::path(dir);
+std::vector<std::string> components(std::string_view path) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : path) {
+        if (!isSeparator(c)) {
+            part.push_back(c);
+        } else if (!part.empty()) {
+            parts.push_back(std::move(part));
+            part.clear();
+        }
+    }
+    if (!part.empty()) parts.push_back(std::move(part));
+    return parts;
 }
 
-std::optional<std::filesystem::path> resolveDrivePath(std::string_view name) {
+bool isDirectory(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+bool isFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(p, ec) && !fs::is_directory(p, ec);
+}
+
+// The entry of dir named `typed` (CP437): the typed name itself when it is
+// there, else the first in name order that matches without regard to case.
+std::optional<fs::path> findEntry(const fs::path& dir, const std::string& typed, bool wantDir) {
+    const fs::path exact = dir / cp437ToUtf8(typed);
+    if (wantDir ? isDirectory(exact) : isFile(exact)) return exact;
+    std::error_code ec;
+    fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end;
+    std::optional<std::string> found;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (!equalsCp437NoCase(diskNameToCp437(name), typed)) continue;
+        if ((wantDir ? isDirectory(dir / name) : isFile(dir / name)) && (!found || name < *found))
+            found = name;
+    }
+    if (!found) return std::nullopt;
+    return dir / *found;
+}
+
+} // namespace
+
+std::optional<fs::path> driveDirectory(std::string_view drive) {
+    if (drive.empty()) return fs::path(".");
+    if (drive.size() != 2 || !hasDrive(drive)) return std::nullopt;
+    std::string var = std::string("TAGWELL_DRIVE_") + toUpperAscii(drive[0]);
+    const char* dir = std::getenv(var.c_str());
+    if (!dir || !*dir) return std::nullopt;
+    return fs::path(dir);
+}
+
+std::optional<fs::path> resolveDrivePath(std::string_view name) {
     if (name.size() >= 2 && name[1] == ':') {
         auto dir = driveDirectory(name.substr(0, 2));
         if (!dir) return std::nullopt;
@@ -39,7 +94,51 @@ std::optional<std::filesystem::path> resolveDrivePath(std::string_view name) {
         rest.erase(0, skip == std::string::npos ? rest.size() : skip);
         return *dir / rest;
     }
-    return std::filesystem::path(withSlashes(name));
+    return fs::path(withSlashes(name));
+}
+
+std::string pathForScreen(const fs::path& path) {
+    return diskNameToCp437(path.string());
+}
+
+Result<fs::path> resolveTypedName(std::string_view typed, NameUse use) {
+    fs::path dir;
+    std::string_view rest = typed;
+    if (hasDrive(typed)) {
+        auto driveDir = driveDirectory(typed.substr(0, 2));
+        if (!driveDir)
+            return fail(std::string("TAGWELL_DRIVE_") + toUpperAscii(typed[0]) + " is not set");
+        dir = *driveDir;
+        rest.remove_prefix(2);
+    } else if (!rest.empty() && isSeparator(rest[0])) {
+        dir = "/";
+    }
+    std::vector<std::string> parts = components(rest);
+    if (parts.empty() || isSeparator(typed.back()))
+        return fail(std::string(typed) + (use == NameUse::Open ? " not found" : ": no file name"));
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        if (part == "." || part == "..") {
+            dir /= part;
+            continue;
+        }
+        auto found = findEntry(dir, part, true);
+        if (!found) return fail("no folder " + pathForScreen(dir / cp437ToUtf8(part)));
+        dir = *found;
+    }
+    if (auto found = findEntry(dir, parts.back(), false)) return *found;
+    fs::path asTyped = dir / cp437ToUtf8(parts.back());
+    if (use == NameUse::Create) return asTyped;
+    return fail(pathForScreen(asTyped) + " not found");
+}
+
+std::string labelSaveName(std::string_view answer) {
+    std::size_t baseStart = 0;
+    for (std::size_t i = 0; i < answer.size(); ++i)
+        if (isSeparator(answer[i]) || (i == 1 && hasDrive(answer))) baseStart = i + 1;
+    std::string_view base = answer.substr(baseStart);
+    base = base.substr(0, std::min(base.find('.'), kBaseNameLength));
+    return std::string(answer.substr(0, baseStart)) + std::string(base) + ".LBL";
 }
 
 } // namespace tagwell

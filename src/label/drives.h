@@ -1,9 +1,13 @@
-// DOS drive letters on Linux: the empty drive is the current directory, drive
-// X is the directory named by TAGWELL_DRIVE_X.
+// DOS drive letters and names on Linux: the empty drive is the current
+// directory, drive X is the directory named by TAGWELL_DRIVE_X, a backslash
+// separates folders, names are typed in CP437 and kept on disk in UTF-8.
 #pragma once
+
+#include "textio/result.h"
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tagwell {
@@ -14,5 +18,23 @@ std::optional<std::filesystem::path> driveDirectory(std::string_view drive);
 // A file name that may begin with a drive ("A:NAME.LBL", "NAME.LBL",
 // "sub/NAME.LBL") as a path; empty when its drive is not mapped.
 std::optional<std::filesystem::path> resolveDrivePath(std::string_view name);
+
+enum class NameUse { Open, Create };
+
+// Where a typed name (CP437; a drive, "/" or "\" between folders) lies on
+// disk. Each folder and the file are taken as typed when that exists, else
+// matched without regard to case (ASCII and the CP437 letters). Open needs
+// the file; Create needs only the folders and gives the typed file name when
+// no file matches. A failure's reason names the path tried, as the screen
+// shows it: "mylabels/NAMES.TXT not found".
+Result<std::filesystem::path> resolveTypedName(std::string_view typed, NameUse use);
+
+// A path as the screen shows it (CP437).
+std::string pathForScreen(const std::filesystem::path& path);
+
+// The file name a save answer gives: the base name cut before its first "."
+// and to 8 characters, as DOS did, then ".LBL"; a drive or folders in front
+// stay as typed. "mylabels/customer-address" gives "mylabels/customer.LBL".
+std::string labelSaveName(std::string_view answer);
 
 } // namespace tagwell

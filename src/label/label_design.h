@@ -1,6 +1,8 @@
 // The one label design the program holds.
 #pragma once
 
+#include "textio/charset.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -20,6 +22,9 @@ inline constexpr int kLabelSlots = 12;
 struct LabelDesign {
     std::int16_t lineCount = 0;
     std::array<LabelLine, kLabelSlots> lines{}; // line n is lines[n - 1]; never cleared
+    // The encoding of the file last loaded, which a save keeps: a label kept
+    // in a Linux editor stays UTF-8. A new design is written in CP437.
+    TextEncoding fileEncoding = TextEncoding::Cp437;
 
     LabelLine& line(int n) { return lines[static_cast<std::size_t>(n - 1)]; }
     const LabelLine& line(int n) const { return lines[static_cast<std::size_t>(n - 1)]; }

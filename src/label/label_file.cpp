@@ -2,7 +2,7 @@
 
 #include "console/field_editor.h"
 #include "label/drives.h"
-#include "textio/file_names.h"
+#include "textio/charset.h"
 #include "textio/numbers.h"
 #include "textio/text_reader.h"
 
@@ -66,7 +66,7 @@ std::optional<std::string> readStringField(TextReader& r) {
 
 } // namespace
 
-bool readLabelText(TextReader& reader, LabelDesign& design) {
+bool readLabelText(TextReader& reader, LabelDesign& design, Utf8ToCp437* utf8) {
     auto countText = reader.readFieldText();
     if (!countText) return false;
     // An empty count line is a count of 0; text that is no number is an error.
@@ -79,23 +79,26 @@ bool readLabelText(TextReader& reader, LabelDesign& design) {
         for (std::string* field : {&line.pitch, &line.center, &line.styles}) {
             auto value = readStringField(reader);
             if (!value) return false;
-            *field = std::move(*value);
+            *field = utf8 ? utf8->convert(*value) : std::move(*value);
         }
         auto text = reader.readLine();
         if (!text) return false;
-        line.text = std::move(*text);
+        line.text = utf8 ? utf8->convert(*text) : std::move(*text);
     }
     return true;
 }
 
 bool readLabelFile(const std::string& fileName, LabelDesign& design, FieldEditor& editor) {
     bool whole = false;
-    if (auto path = resolveDrivePath(fileName)) {
-        if (auto found = findFileNoCase(*path)) {
-            if (auto reader = TextReader::open(*found)) {
-                whole = readLabelText(*reader, design) && reader->status();
-                reader->close();
-            }
+    if (auto path = resolveTypedName(fileName, NameUse::Open)) {
+        const TextEncoding encoding = detectFileEncoding(*path);
+        if (auto reader = TextReader::open(*path)) {
+            design.fileEncoding = encoding;
+            std::optional<Utf8ToCp437> utf8;
+            if (isUtf8(encoding)) utf8.emplace();
+            skipByteOrderMark(*reader, encoding);
+            whole = readLabelText(*reader, design, utf8 ? &*utf8 : nullptr) && reader->status();
+            reader->close();
         }
     }
     if (!whole) {
@@ -116,7 +119,9 @@ std::string labelFileBytes(const LabelDesign& design) {
         out += line.text;
         out += kCrLf;
     }
-    return out;
+    if (!isUtf8(design.fileEncoding)) return out;
+    return std::string(design.fileEncoding == TextEncoding::Utf8Bom ? kUtf8Bom : "") +
+           cp437ToUtf8(out);
 }
 
 } // namespace tagwell

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "label/drives.h"
 #include "textio/ascii.h"
+#include "textio/charset.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -57,7 +58,9 @@ std::optional<std::vector<std::string>> labelFileNames(std::string_view labelDri
         if (ec) return std::nullopt;
         std::string name = it->path().filename().string();
         std::error_code typeError;
-        if (isLabelName(name) && it->is_regular_file(typeError)) names.push_back(std::move(name));
+        // Names on disk are UTF-8; the screen shows them in CP437.
+        if (isLabelName(name) && it->is_regular_file(typeError))
+            names.push_back(diskNameToCp437(name));
     }
     if (ec) return std::nullopt;
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {

@@ -11,7 +11,7 @@ namespace tagwell {
 class Console;
 
 // Names of the regular files in the drive's directory that match *.LBL
-// without regard to case, sorted; empty when the drive cannot be read.
+// without regard to case, in CP437, sorted; empty when the drive cannot be read.
 std::optional<std::vector<std::string>> labelFileNames(std::string_view labelDrive);
 
 // Rows 1..lastRow of the listing: names in columns of 16 characters, a long

@@ -3,7 +3,6 @@
 #include "console/field_editor.h"
 #include "label/drives.h"
 #include "label/label_file.h"
-#include "textio/file_names.h"
 
 #include <cerrno>
 #include <cstring>
@@ -109,13 +108,12 @@ SaveFileOps& realSaveFileOps() {
 
 std::string writeLabelFile(const std::string& fileName, const LabelDesign& design,
                            SaveFileOps& ops) {
-    auto path = resolveDrivePath(fileName);
-    if (!path) return "no directory for drive " + fileName.substr(0, 2);
-    if (!path->has_filename()) return "no file name";
     // Replace the file that a case-blind look-up finds, under its own name.
-    fs::path target = *path;
-    std::optional<fs::path> existing = findFileNoCase(target);
-    if (existing) target = *existing;
+    auto resolved = resolveTypedName(fileName, NameUse::Create);
+    if (!resolved) return resolved.reason();
+    fs::path target = *resolved;
+    std::optional<fs::path> existing;
+    if (std::error_code ec; fs::exists(target, ec)) existing = target;
     fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
 
     fs::path temp;
@@ -144,7 +142,7 @@ void saveLabelDialog(FieldEditor& editor, const LabelDesign& design, SaveFileOps
         console.printAt(kPromptRow, kPromptCol, "Filename: ");
         const EditResult& result = editor.editField(fieldSpec(FieldKind::UpperCase, 20));
         if (result.navigated || result.answer.empty()) continue;
-        std::string name = result.answer.substr(0, result.answer.find('.')) + ".LBL";
+        std::string name = labelSaveName(result.answer);
         console.print(kSaving, true);
         std::string reason = writeLabelFile(name, design, ops);
         if (reason.empty()) {

@@ -1,7 +1,12 @@
 #include "print/merge_reader.h"
 
+#include "textio/ascii.h"
 #include "textio/numbers.h"
-#include "textio/text_reader.h"
+
+#include <algorithm>
+#include <csv.h>
+#include <deque>
+#include <utility>
 
 namespace tagwell {
 
@@ -33,6 +38,121 @@ MergeRecord readMergeRecord(TextReader& file, bool readsCount, long linesPerReco
             return record;
         }
     }
+    record.complete = true;
+    return record;
+}
+
+// CSV rows through libcsv (RFC 4180: quoted fields, doubled quotes, commas
+// and line breaks inside quotes). The text reader hands over whole lines, its
+// line ends (CR LF, CR or LF) each given to the parser as one LF, so NUL
+// bytes and byte 26 count as in every other file.
+class MergeFile::CsvRows {
+  public:
+    CsvRows() {
+        csv_init(&parser_, 0);
+        // Blanks around a field are part of it.
+        csv_set_space_func(&parser_, [](unsigned char) { return 0; });
+    }
+    ~CsvRows() { csv_free(&parser_); }
+    CsvRows(const CsvRows&) = delete;
+    CsvRows& operator=(const CsvRows&) = delete;
+
+    // The next row, read on as far as it takes; empty at the end.
+    std::optional<std::vector<std::string>> next(TextReader& reader) {
+        while (rows_.empty() && !finished_) {
+            if (auto line = reader.readLine()) {
+                line->push_back('\n');
+                csv_parse(&parser_, line->data(), line->size(), onField, onRow, this);
+            } else {
+                csv_fini(&parser_, onField, onRow, this);
+                finished_ = true;
+            }
+        }
+        if (rows_.empty()) return std::nullopt;
+        std::vector<std::string> row = std::move(rows_.front());
+        rows_.pop_front();
+        return row;
+    }
+
+    bool atEnd(TextReader& reader) {
+        if (rows_.empty()) {
+            if (auto row = next(reader)) rows_.push_front(std::move(*row));
+        }
+        return rows_.empty();
+    }
+
+  private:
+    static void onField(void* text, std::size_t size, void* self) {
+        std::string field(static_cast<const char*>(text), size);
+        // A line break inside a field prints as a blank.
+        std::replace(field.begin(), field.end(), '\n', ' ');
+        static_cast<CsvRows*>(self)->row_.push_back(std::move(field));
+    }
+    static void onRow(int, void* self) {
+        auto* rows = static_cast<CsvRows*>(self);
+        rows->rows_.push_back(std::move(rows->row_));
+        rows->row_.clear();
+    }
+
+    csv_parser parser_{};
+    std::vector<std::string> row_;
+    std::deque<std::vector<std::string>> rows_;
+    bool finished_ = false;
+};
+
+MergeFile::MergeFile(TextReader reader, MergeFormat format, TextEncoding encoding, bool skipHeader)
+    : reader_(std::move(reader)), format_(format), encoding_(encoding) {
+    if (isUtf8(encoding)) utf8_.emplace();
+    skipByteOrderMark(reader_, encoding);
+    if (format == MergeFormat::Csv) {
+        csv_ = std::make_unique<CsvRows>();
+        if (skipHeader) csv_->next(reader_);
+    }
+}
+
+MergeFile::MergeFile(MergeFile&&) noexcept = default;
+MergeFile& MergeFile::operator=(MergeFile&&) noexcept = default;
+MergeFile::~MergeFile() = default;
+
+Result<MergeFile> MergeFile::open(const std::filesystem::path& path, bool skipHeader) {
+    const std::string name = path.filename().string();
+    const bool csv = name.size() >= 4 && equalsIgnoreCase(name.substr(name.size() - 4), ".CSV");
+    const TextEncoding encoding = detectFileEncoding(path);
+    auto reader = TextReader::open(path);
+    if (!reader) return fail(reader.reason());
+    return MergeFile(std::move(*reader), csv ? MergeFormat::Csv : MergeFormat::Lines, encoding,
+                     skipHeader);
+}
+
+MergeFile MergeFile::fromText(std::string bytes, MergeFormat format, bool skipHeader) {
+    const TextEncoding encoding = detectEncoding(bytes);
+    return MergeFile(TextReader(std::move(bytes)), format, encoding, skipHeader);
+}
+
+std::string MergeFile::toCp437(std::string text) {
+    return utf8_ ? utf8_->convert(text) : text;
+}
+
+bool MergeFile::atEnd() {
+    return csv_ ? csv_->atEnd(reader_) : reader_.atEnd();
+}
+
+MergeRecord MergeFile::readRecord(bool readsCount, long linesPerRecord, int keep) {
+    if (!csv_) {
+        MergeRecord record = readMergeRecord(reader_, readsCount, linesPerRecord, keep);
+        if (utf8_)
+            for (std::string& line : record.lines)
+                line = toCp437(std::move(line));
+        return record;
+    }
+    MergeRecord record;
+    auto row = csv_->next(reader_);
+    if (!row) return record;
+    std::size_t field = 0;
+    if (readsCount) record.count = mergeCount(field < row->size() ? (*row)[field++] : "");
+    const long held = std::min<long>(linesPerRecord, std::max(keep, 0));
+    for (long k = 0; k < held; ++k, ++field)
+        record.lines.push_back(field < row->size() ? toCp437(std::move((*row)[field])) : "");
     record.complete = true;
     return record;
 }

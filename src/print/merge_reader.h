@@ -2,7 +2,13 @@
 // however large the file is.
 #pragma once
 
+#include "textio/charset.h"
+#include "textio/result.h"
+#include "textio/text_reader.h"
+
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,17 +16,15 @@
 
 namespace tagwell {
 
-class TextReader;
-
 struct MergeRecord {
     bool complete = false;             // every part the record needs was read
     std::optional<std::int16_t> count; // when counts are read and one was there
     std::vector<std::string> lines;    // the first `keep` text lines read
 };
 
-// Reads one record: a count line when readsCount, then linesPerRecord whole
-// lines of which only the first `keep` are held (the rest are passed over
-// without being stored). Stops early at the end of the file.
+// Reads one record of a plain merge file: a count line when readsCount, then
+// linesPerRecord whole lines of which only the first `keep` are held (the
+// rest are passed over without being stored). Stops early at the end.
 MergeRecord readMergeRecord(TextReader& file, bool readsCount, long linesPerRecord, int keep);
 
 // The labels a count line asks for: its number rounded half to even and held
@@ -29,5 +33,49 @@ std::int16_t mergeCount(std::string_view line);
 
 // Passes over one line and its line end; false when already at the end.
 bool skipMergeLine(TextReader& file);
+
+enum class MergeFormat {
+    Lines, // a line per label line, records one after another
+    Csv,   // a row per record, a field per label line
+};
+
+// A merge file as the print loop reads it: plain lines or CSV rows, in CP437
+// or UTF-8 (then converted to CP437).
+class MergeFile {
+  public:
+    // A file whose name ends in ".CSV" (any case) is CSV; the encoding is
+    // found by reading the file through. skipHeader drops a CSV file's first
+    // row; it changes nothing for other files.
+    static Result<MergeFile> open(const std::filesystem::path& path, bool skipHeader);
+    // In-memory bytes (tests, fuzzing).
+    static MergeFile fromText(std::string bytes, MergeFormat format, bool skipHeader = false);
+
+    MergeFile(MergeFile&&) noexcept;
+    MergeFile& operator=(MergeFile&&) noexcept;
+    ~MergeFile();
+
+    // True when no record is left (for CSV: no row, blank lines not counted).
+    bool atEnd();
+    // One record. A CSV row: with readsCount its first field is the count,
+    // the next linesPerRecord fields the lines (missing fields empty, extra
+    // ones ignored, a line break in a field a blank).
+    MergeRecord readRecord(bool readsCount, long linesPerRecord, int keep);
+
+    MergeFormat format() const { return format_; }
+    TextEncoding encoding() const { return encoding_; }
+    // A failure when the file could not be read.
+    const Status& status() const { return reader_.status(); }
+
+  private:
+    class CsvRows;
+    MergeFile(TextReader reader, MergeFormat format, TextEncoding encoding, bool skipHeader);
+    std::string toCp437(std::string text);
+
+    TextReader reader_;
+    MergeFormat format_;
+    TextEncoding encoding_;
+    std::optional<Utf8ToCp437> utf8_;
+    std::unique_ptr<CsvRows> csv_;
+};
 
 } // namespace tagwell

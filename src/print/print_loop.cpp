@@ -33,7 +33,7 @@ namespace {
 class PrintLoop {
   public:
     PrintLoop(FieldEditor& editor, LabelDesign& design, PrintRun& run,
-              std::optional<TextReader>& mergeFile, const PrinterProfile& profile,
+              std::optional<MergeFile>& mergeFile, const PrinterProfile& profile,
               OutputDevice& device)
         : editor_(editor), design_(design), run_(run), mergeFile_(mergeFile), profile_(profile),
           device_(device) {}
@@ -65,8 +65,7 @@ class PrintLoop {
         if (!mergeFile_ || mergeFile_->atEnd()) return false;
         const MergeDirective& merge = run_.merge;
         int keep = std::max(0, kLabelSlots - merge.directiveLine + 1);
-        MergeRecord record =
-            readMergeRecord(*mergeFile_, merge.readsCount, merge.linesPerRecord, keep);
+        MergeRecord record = mergeFile_->readRecord(merge.readsCount, merge.linesPerRecord, keep);
         if (record.count) run_.labelCount = *record.count;
         for (std::size_t k = 0; k < record.lines.size(); ++k)
             design_.line(merge.directiveLine + static_cast<int>(k)).text =
@@ -119,7 +118,7 @@ class PrintLoop {
     FieldEditor& editor_;
     LabelDesign& design_;
     PrintRun& run_;
-    std::optional<TextReader>& mergeFile_;
+    std::optional<MergeFile>& mergeFile_;
     const PrinterProfile& profile_;
     OutputDevice& device_;
     bool pauseDone_ = false;
@@ -128,7 +127,7 @@ class PrintLoop {
 } // namespace
 
 Status runPrintLoop(FieldEditor& editor, LabelDesign& design, PrintRun& run,
-                    std::optional<TextReader> mergeFile, const PrinterProfile& profile,
+                    std::optional<MergeFile> mergeFile, const PrinterProfile& profile,
                     OutputDevice& device) {
     return PrintLoop(editor, design, run, mergeFile, profile, device).run();
 }

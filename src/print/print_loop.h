@@ -2,9 +2,9 @@
 #pragma once
 
 #include "label/label_design.h"
+#include "print/merge_reader.h"
 #include "print/print_run.h"
 #include "textio/result.h"
-#include "textio/text_reader.h"
 
 #include <optional>
 
@@ -19,7 +19,7 @@ struct PrinterProfile;
 // (with the reason) when the merge file cannot be read: a record half read is
 // not printed. The merge file is closed on every way out.
 Status runPrintLoop(FieldEditor& editor, LabelDesign& design, PrintRun& run,
-                    std::optional<TextReader> mergeFile, const PrinterProfile& profile,
+                    std::optional<MergeFile> mergeFile, const PrinterProfile& profile,
                     OutputDevice& device);
 
 // "<1> Continue  <2> Abort ?  " at row 22; true for 1, false for 2.

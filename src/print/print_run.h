@@ -11,6 +11,7 @@ struct MergeDirective {
     bool readsCount = false;
     int linesPerRecord = 0;
     int directiveLine = 0;
+    bool skipsHeader = false; // "%H": a CSV file's first row is a header
 };
 
 struct PrintRun {

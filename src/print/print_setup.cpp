@@ -1,8 +1,8 @@
 #include "print/print_setup.h"
 
 #include "console/field_editor.h"
+#include "label/drives.h"
 #include "label/save_label.h"
-#include "textio/file_names.h"
 #include "textio/numbers.h"
 
 #include <algorithm>
@@ -16,7 +16,6 @@ namespace {
 constexpr std::string_view kCountPrompt = "How many labels?  ";
 constexpr std::string_view kSavePrompt = "Save label to disk? ";
 constexpr std::string_view kAcrossPrompt = "1-across labels or 2-across? ";
-constexpr std::string_view kNotFound = " not found.";
 // Columns 27..79 of row 22: the acknowledgement field must not wrap to column 1.
 constexpr std::size_t kNotFoundRoom = 53;
 
@@ -49,6 +48,7 @@ MergeDirective findMergeDirective(const LabelDesign& design) {
         auto marker = text.find("%F=");
         if (marker == std::string::npos) continue;
         merge.readsCount = text.find("%N") != std::string::npos;
+        merge.skipsHeader = text.find("%H") != std::string::npos;
         if (auto l = text.find("%L="); l != std::string::npos)
             merge.linesPerRecord =
                 roundClamped<int>(parseNumber(std::string_view(text).substr(l + 3)));
@@ -62,10 +62,17 @@ MergeDirective findMergeDirective(const LabelDesign& design) {
     return merge;
 }
 
-Result<TextReader> openMergeFile(const std::string& fileName) {
-    auto path = findFileNoCase(fileName);
-    if (!path) return fail(fileName + " not found");
-    return TextReader::open(*path);
+Result<MergeFile> openMergeFile(const std::string& fileName, bool skipHeader) {
+    constexpr std::string_view kNotFoundReason = " not found";
+    auto path = resolveTypedName(fileName, NameUse::Open);
+    if (!path) {
+        if (path.reason().ends_with(kNotFoundReason)) return fail(path.reason());
+        return fail(fileName + ": " + path.reason());
+    }
+    // Every cause reads alike on the screen: the name and " not found.".
+    auto file = MergeFile::open(*path, skipHeader);
+    if (!file) return fail(pathForScreen(*path) + std::string(kNotFoundReason));
+    return std::move(*file);
 }
 
 SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& run) {
@@ -78,9 +85,9 @@ SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& ru
 
     run.merge = findMergeDirective(design);
     if (run.merge.directiveLine > 0) {
-        Result<TextReader> file = openMergeFile(run.merge.fileName);
+        Result<MergeFile> file = openMergeFile(run.merge.fileName, run.merge.skipsHeader);
         if (!file) {
-            std::string message = run.merge.fileName + std::string(kNotFound);
+            std::string message = file.reason() + ".";
             if (message.size() > kNotFoundRoom) message.resize(kNotFoundRoom);
             console.printAt(22, 27, message);
             editor.editField(fieldSpec(FieldKind::Text, 0));

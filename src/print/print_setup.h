@@ -2,8 +2,8 @@
 #pragma once
 
 #include "label/label_design.h"
+#include "print/merge_reader.h"
 #include "print/print_run.h"
-#include "textio/text_reader.h"
 
 #include <optional>
 #include <string>
@@ -16,7 +16,7 @@ enum class SetupExit { Print, ResumeAtLastLine, ResumeAtFirstLine };
 
 struct SetupResult {
     SetupExit exit = SetupExit::Print;
-    std::optional<TextReader> mergeFile; // open when the run has a merge directive
+    std::optional<MergeFile> mergeFile; // open when the run has a merge directive
 };
 
 // The questions on the editor screen, the merge file, one or two across and
@@ -27,8 +27,9 @@ SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& ru
 // directiveLine 0 when there is none.
 MergeDirective findMergeDirective(const LabelDesign& design);
 
-// The merge file, its name matched without regard to case in the current
-// directory; a failure when it cannot be opened (the empty name included).
-Result<TextReader> openMergeFile(const std::string& fileName);
+// The merge file, its name resolved as a save name is (drive, folders, case);
+// on failure the text shown before "." ("NAMES.TXT not found", the empty
+// name included).
+Result<MergeFile> openMergeFile(const std::string& fileName, bool skipHeader = false);
 
 } // namespace tagwell

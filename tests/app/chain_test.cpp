@@ -4,6 +4,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tagwell {
 namespace {
@@ -48,11 +49,11 @@ TEST(Chain, EveryOutcomeLeadsToItsStep) {
 
 TEST(Chain, MergeFileGoesFromTheSetUpToThePrintLoop) {
     SetupResult r = setup(SetupExit::Print);
-    r.mergeFile.emplace(std::string("SMITH\r\n"));
+    r.mergeFile = MergeFile::fromText("SMITH\r\n", MergeFormat::Lines);
     std::optional<Step> step = next(std::move(r));
     ASSERT_TRUE(step && step->mergeFile);
     EXPECT_EQ(step->screen, Screen::PrintLoop);
-    EXPECT_EQ(step->mergeFile->readLine(), "SMITH");
+    EXPECT_EQ(step->mergeFile->readRecord(false, 1, 12).lines, std::vector<std::string>{"SMITH"});
 }
 
 } // namespace

@@ -215,5 +215,47 @@ TEST(ReadLabelFile, FailureShowsTheMessageAndWaitsForEnter) {
     }
 }
 
+TEST(ReadLabelFile, Utf8FileReadsAsCp437AndIsWrittenBackAsUtf8) {
+    TempDir dir;
+    // As a Linux editor keeps it: LF line ends, UTF-8 letters, no CP437 form for the euro.
+    const std::string utf8 = " 2 \n\"1\",\"Y\",\"\"\nJ\xC3\xBCrgen M\xC3\xBCller\n"
+                             "\"1\",\"N\",\"\"\n5 \xE2\x82\xAC \xE2\x96\x88\n";
+    const std::string dos = " 1 \r\n\"1\",\"Y\",\"\"\r\nM\x81ller \xDB\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TextEncoding encoding;
+        std::string line1;
+    } cases[] = {
+        {"LINUX.LBL", utf8, TextEncoding::Utf8, "J\x81rgen M\x81ller"},
+        {"MARKED.LBL", std::string(kUtf8Bom) + utf8, TextEncoding::Utf8Bom, "J\x81rgen M\x81ller"},
+        {"DOS.LBL", dos, TextEncoding::Cp437, "M\x81ller \xDB"},
+    };
+    for (const auto& c : cases) {
+        writeFile(c.name, c.bytes);
+        Screen s;
+        LabelDesign design;
+        ASSERT_TRUE(readLabelFile(c.name, design, s.editor)) << c.name;
+        EXPECT_EQ(design.fileEncoding, c.encoding) << c.name;
+        EXPECT_EQ(design.line(1).text, c.line1) << c.name;
+        if (c.encoding == TextEncoding::Cp437) {
+            // A DOS file is written back byte for byte.
+            EXPECT_EQ(labelFileBytes(design), c.bytes);
+            continue;
+        }
+        EXPECT_EQ(design.line(2).text, "5 EUR \xDB") << c.name;
+        // Written back in UTF-8 with CR LF, the mark kept when there was one.
+        design.line(1).text += "!";
+        const std::string written = labelFileBytes(design);
+        const std::string mark = c.encoding == TextEncoding::Utf8Bom ? std::string(kUtf8Bom) : "";
+        EXPECT_EQ(written, mark + " 2 \r\n\"1\",\"Y\",\"\"\r\nJ\xC3\xBCrgen M\xC3\xBCller!\r\n"
+                                  "\"1\",\"N\",\"\"\r\n5 EUR \xE2\x96\x88\r\n")
+            << c.name;
+    }
+    LabelDesign fresh = fiveLineExample(); // a new design is written as before
+    fresh.line(1).text = "M\x81ller";
+    EXPECT_NE(labelFileBytes(fresh).find("M\x81ller\r\n"), std::string::npos);
+}
+
 } // namespace
 } // namespace tagwell

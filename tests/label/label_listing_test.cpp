@@ -21,12 +21,14 @@ std::vector<std::string> numbered(int count, const std::string& prefix = "F") {
 
 TEST(LabelListing, FindsLabelFilesWithoutRegardToCase) {
     test::TempDir dir;
-    for (const char* name :
-         {"b.lbl", "A.LBL", "c.Lbl", "notes.txt", "x.lbl.bak", "lbl", ".LBL", "caf\xE9.lbl"})
+    for (const char* name : {"b.lbl", "A.LBL", "c.Lbl", "notes.txt", "x.lbl.bak", "lbl", ".LBL",
+                             "caf\x82.lbl", "M\xC3\xBCLLER.LBL", "\xE2\x82\xAC.LBL"})
         test::writeFile(name, "");
     std::filesystem::create_directory("D.LBL"); // not a regular file
+    // UTF-8 names in CP437 (the euro has no form); a name in CP437 bytes as it is.
     EXPECT_EQ(labelFileNames(""),
-              (std::vector<std::string>{".LBL", "A.LBL", "b.lbl", "c.Lbl", "caf\xE9.lbl"}));
+              (std::vector<std::string>{".LBL", "?.LBL", "A.LBL", "b.lbl", "c.Lbl", "caf\x82.lbl",
+                                        "M\x81LLER.LBL"}));
 
     ::setenv("TAGWELL_DRIVE_K", (dir.path / "D.LBL").c_str(), 1);
     EXPECT_EQ(labelFileNames("K:"), std::vector<std::string>{}); // readable, nothing matches

@@ -111,8 +111,8 @@ TEST(WriteLabelFile, NamesDrivesAndNewFiles) {
     ::umask(mask);
     EXPECT_EQ(modeOf("q/NEW.LBL"), 0666u & ~static_cast<unsigned>(mask)); // as any new file
 
-    EXPECT_EQ(writeLabelFile("Z:NEW.LBL", design), "no directory for drive Z:");
-    EXPECT_EQ(writeLabelFile("NODIR/NEW.LBL", design), "No such file or directory");
+    EXPECT_EQ(writeLabelFile("Z:NEW.LBL", design), "TAGWELL_DRIVE_Z is not set");
+    EXPECT_EQ(writeLabelFile("NODIR/NEW.LBL", design), "no folder NODIR");
     EXPECT_EQ(entries(), (std::set<std::string>{"mixed.Lbl", "q"}));
     EXPECT_EQ(entries("q"), std::set<std::string>{"NEW.LBL"});
     ::unsetenv("TAGWELL_DRIVE_Q");
@@ -182,7 +182,7 @@ TEST(SaveLabelDialog, AFailedSaveSaysWhyAndAsksAgain) {
             "Filename: " + blanks(31) + "|" + message + blanks(50 - message.size());
         return std::find(shown.begin(), shown.end(), screen) != shown.end();
     };
-    EXPECT_TRUE(asked("Label not saved: No such file or directory"));
+    EXPECT_TRUE(asked("Label not saved: no folder NODIR"));
     EXPECT_TRUE(asked("Label not saved: injected failure"));
     EXPECT_EQ(readFile("OLD.LBL"), labelFileBytes(sampleDesign()));
     EXPECT_EQ(entries(), std::set<std::string>{"OLD.LBL"});

@@ -67,5 +67,80 @@ TEST(MergeReader, FileEndingInsideARecordGivesWhatWasRead) {
     }
 }
 
+struct Read {
+    std::optional<int> count;
+    Lines lines;
+};
+
+// Every record of a merge file, read as the print loop reads it.
+std::vector<Read> records(MergeFile file, bool readsCount, long linesPerRecord) {
+    std::vector<Read> out;
+    while (!file.atEnd()) {
+        MergeRecord r = file.readRecord(readsCount, linesPerRecord, 12);
+        out.push_back({r.count ? std::optional<int>(*r.count) : std::nullopt, r.lines});
+    }
+    return out;
+}
+
+bool operator==(const Read& a, const Read& b) {
+    return a.count == b.count && a.lines == b.lines;
+}
+void PrintTo(const Read& r, std::ostream* os) {
+    *os << (r.count ? std::to_string(*r.count) : "-") << ":";
+    for (const auto& l : r.lines)
+        *os << "[" << l << "]";
+}
+
+TEST(MergeFile, CsvRowsAreRecords) {
+    const std::string spreadsheet = "Count,Name,Street,Town\r\n"
+                                    "2,\"Smith, John\",\"12 \"\"High\"\" St\",Leeds\r\n"
+                                    "1,\"Flat 3\r\nThe Mews\",Elm Rd\r\n"
+                                    "\r\n"
+                                    "3,Ng,,York,extra,fields\r\n";
+    using R = std::vector<Read>;
+    struct Case {
+        std::string file;
+        bool skipHeader, readsCount;
+        long lines;
+        R want;
+    } cases[] = {
+        {spreadsheet, true, true, 3,
+         R{{2, {"Smith, John", "12 \"High\" St", "Leeds"}},
+           {1, {"Flat 3 The Mews", "Elm Rd", ""}}, // a line break in a field is a blank
+           {3, {"Ng", "", "York"}}}},
+        {spreadsheet, false, true, 1,
+         R{{0, {"Name"}}, {2, {"Smith, John"}}, {1, {"Flat 3 The Mews"}}, {3, {"Ng"}}}},
+        // Without %N the first fields are the lines; LF rows, no end at the last row.
+        {"Ann,1 Elm\nBob,2 Oak", false, false, 2,
+         R{{{}, {"Ann", "1 Elm"}}, {{}, {"Bob", "2 Oak"}}}},
+        // Blanks around a field are part of it; the byte-order mark is not.
+        {"\xEF\xBB\xBF"
+         "Smith, John,12 High St\r\n",
+         false, false, 3, R{{{}, {"Smith", " John", "12 High St"}}}},
+        // UTF-8 converted to CP437; a quote left open runs to the end of the file.
+        {"J\xC3\xBCrgen,\"M\xC3\xBCller\n", false, false, 2, R{{{}, {"J\x81rgen", "M\x81ller "}}}},
+        {"", true, true, 2, R{}},
+        {"Only,a,header\r\n", true, false, 1, R{}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(records(MergeFile::fromText(c.file, MergeFormat::Csv, c.skipHeader), c.readsCount,
+                          c.lines),
+                  c.want)
+            << c.file;
+}
+
+TEST(MergeFile, PlainFilesInEitherEncoding) {
+    using R = std::vector<Read>;
+    // A DOS file passes byte for byte; a UTF-8 one is converted; the header
+    // option changes nothing outside CSV.
+    EXPECT_EQ(
+        records(MergeFile::fromText("2\r\nM\x81ller \xDB\r\n", MergeFormat::Lines, true), true, 1),
+        (R{{2, {"M\x81ller \xDB"}}}));
+    EXPECT_EQ(records(MergeFile::fromText("J\xC3\xBCrgen M\xC3\xBCller\n\xE2\x82\xAC 5\n",
+                                          MergeFormat::Lines),
+                      false, 1),
+              (R{{{}, {"J\x81rgen M\x81ller"}}, {{}, {"EUR 5"}}}));
+}
+
 } // namespace
 } // namespace tagwell

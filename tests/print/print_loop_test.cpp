@@ -63,7 +63,7 @@ struct Rig {
     // Runs the loop; each answer is typed when a question or message comes up.
     const std::string& print(std::vector<std::string> answers = {}) {
         answers_ = std::move(answers);
-        std::optional<TextReader> file;
+        std::optional<MergeFile> file;
         if (!run.merge.fileName.empty()) file = std::move(*openMergeFile(run.merge.fileName));
         ended = runPrintLoop(editor, design, run, std::move(file), profile, mem.device);
         EXPECT_EQ(con.pendingKeys(), 0u) << "keys left over";
@@ -438,7 +438,7 @@ TEST(PrintLoop, WriteErrorAtEveryPointOfAMergeRun) {
                 return askRetry(rig.editor, "Printer error: " + why + ".", "Give up");
             });
             rig.retryAnswer = retry ? "1<enter>" : "2<enter>";
-            std::optional<TextReader> file = std::move(*openMergeFile(rig.run.merge.fileName));
+            std::optional<MergeFile> file = std::move(*openMergeFile(rig.run.merge.fileName));
             // The automatic question comes only while the error has not ended the run.
             rig.con.onKeyRead(nullptr);
             std::vector<std::string> answers;

@@ -141,10 +141,29 @@ TEST(PrintSetup, OpensTheMergeFileWithoutRegardToCase) {
     SetupResult r = rig.setUp("3<enter>N<enter>1<enter>x");
     ASSERT_EQ(r.exit, SetupExit::Print);
     ASSERT_TRUE(r.mergeFile);
-    EXPECT_EQ(r.mergeFile->readLine(), "ANNE");
+    EXPECT_EQ(r.mergeFile->readRecord(false, 1, 12).lines, std::vector<std::string>{"ANNE"});
     EXPECT_EQ(rig.run.merge.fileName, "NAMES.TXT");
     EXPECT_FALSE(rig.run.merge.readsCount);
     EXPECT_EQ(rig.run.merge.directiveLine, 2);
+}
+
+TEST(PrintSetup, MergeFileNamesTakeDrivesAndFolders) {
+    Rig rig;
+    std::filesystem::create_directories("lists/Customers");
+    test::writeFile("lists/Customers/names.csv", "Name\r\n\"Ng, Anne\"\r\n");
+    ::setenv("TAGWELL_DRIVE_A", (rig.dir.path / "lists").c_str(), 1);
+    for (const char* directive :
+         {"%F=A:CUSTOMERS\\NAMES.CSV %L=1 %H", "%F=LISTS/CUSTOMERS/NAMES.CSV %H %L=1"}) {
+        rig.design.line(2).text = directive;
+        SetupResult r = rig.setUp("3<enter>N<enter>1<enter>x");
+        ASSERT_EQ(r.exit, SetupExit::Print) << directive;
+        ASSERT_TRUE(r.mergeFile);
+        EXPECT_EQ(r.mergeFile->format(), MergeFormat::Csv);
+        EXPECT_TRUE(rig.run.merge.skipsHeader);
+        EXPECT_EQ(r.mergeFile->readRecord(false, 1, 12).lines,
+                  std::vector<std::string>{"Ng, Anne"});
+    }
+    ::unsetenv("TAGWELL_DRIVE_A");
 }
 
 TEST(PrintSetup, MergeFileThatCannotBeOpenedGoesBackToTheFirstLine) {
@@ -155,7 +174,12 @@ TEST(PrintSetup, MergeFileThatCannotBeOpenedGoesBackToTheFirstLine) {
         {"%F=NAMES.TXT %N", "NAMES.TXT not found."},
         {"ends in %F=", " not found."},
         {"%F=SUBDIR", "SUBDIR not found."}, // a directory is no merge file
+        // The message names the path tried.
+        {"%F=subdir\\NAMES.TXT", "subdir/NAMES.TXT not found."},
+        {"%F=NODIR/NAMES.TXT", "NODIR/NAMES.TXT: no folder NODIR."},
+        {"%F=Z:NAMES.TXT", "Z:NAMES.TXT: TAGWELL_DRIVE_Z is not set."},
     };
+    ::unsetenv("TAGWELL_DRIVE_Z");
     for (const auto& c : cases) {
         Rig rig;
         std::filesystem::create_directory("subdir");

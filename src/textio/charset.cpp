@@ -1,0 +1,224 @@
+#include "textio/charset.h"
+
+#include "textio/ascii.h"
+#include "textio/text_reader.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <iconv.h>
+#include <system_error>
+#include <utility>
+
+namespace tagwell {
+
+namespace {
+
+constexpr unsigned char kEndOfFileMark = 26;
+
+iconv_t noConverter() {
+    return reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1));
+}
+
+// glibc has both character sets; without them text passes unchanged.
+iconv_t openConverter(const char* to, const char* from) {
+    return iconv_open(to, from);
+}
+
+// Runs one conversion over the whole input. A byte the input character set
+// does not take becomes "?" and the conversion goes on after its sequence.
+std::string runConverter(iconv_t cd, std::string_view in) {
+    std::string out;
+    if (cd == noConverter()) return std::string(in);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    out.resize(in.size() * 2 + 16);
+    char* inPtr = const_cast<char*>(in.data());
+    std::size_t inLeft = in.size();
+    std::size_t done = 0;
+    while (inLeft > 0) {
+        char* outPtr = out.data() + done;
+        std::size_t outLeft = out.size() - done;
+        std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        done = static_cast<std::size_t>(outPtr - out.data());
+        if (r != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        // EILSEQ (no form, or not UTF-8) or EINVAL (cut short at the end).
+        if (done + 1 > out.size()) out.resize(out.size() * 2);
+        out[done++] = '?';
+        // Pass over the lead byte and the continuation bytes after it.
+        do {
+            ++inPtr;
+            --inLeft;
+        } while (inLeft > 0 && (static_cast<unsigned char>(*inPtr) & 0xC0) == 0x80);
+    }
+    out.resize(done);
+    return out;
+}
+
+// The national letters with both forms in the code page: lower, upper.
+constexpr std::array<std::pair<unsigned char, unsigned char>, 8> kCasePairs{{
+    {0x87, 0x80}, // ç Ç
+    {0x81, 0x9A}, // ü Ü
+    {0x82, 0x90}, // é É
+    {0x84, 0x8E}, // ä Ä
+    {0x86, 0x8F}, // å Å
+    {0x91, 0x92}, // æ Æ
+    {0x94, 0x99}, // ö Ö
+    {0xA4, 0xA5}, // ñ Ñ
+}};
+
+} // namespace
+
+void EncodingSniffer::feed(std::string_view bytes) {
+    for (char ch : bytes) {
+        if (settled()) return;
+        auto b = static_cast<unsigned char>(ch);
+        if (b == kEndOfFileMark) {
+            ended_ = true;
+            return;
+        }
+        if (b == 0) continue;
+        if (seen_ < kUtf8Bom.size()) {
+            if (b != static_cast<unsigned char>(kUtf8Bom[seen_])) bomBroken_ = true;
+            ++seen_;
+            if (seen_ == kUtf8Bom.size() && !bomBroken_) bom_ = true;
+        }
+        if (need_ > 0) {
+            if (b < low_ || b > high_) {
+                invalid_ = true;
+                continue;
+            }
+            --need_;
+            low_ = 0x80;
+            high_ = 0xBF;
+            if (need_ == 0) multiByte_ = true;
+            continue;
+        }
+        if (b < 0x80) continue;
+        // Lead bytes, with the ranges that keep out overlong forms,
+        // surrogates and values above U+10FFFF.
+        if (b >= 0xC2 && b <= 0xDF) {
+            need_ = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            need_ = 2;
+            if (b == 0xE0) low_ = 0xA0;
+            if (b == 0xED) high_ = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            need_ = 3;
+            if (b == 0xF0) low_ = 0x90;
+            if (b == 0xF4) high_ = 0x8F;
+        } else {
+            invalid_ = true;
+        }
+    }
+}
+
+TextEncoding EncodingSniffer::result() const {
+    if (bom_) return TextEncoding::Utf8Bom;
+    if (invalid_ || need_ > 0 || !multiByte_) return TextEncoding::Cp437;
+    return TextEncoding::Utf8;
+}
+
+TextEncoding detectEncoding(std::string_view text) {
+    EncodingSniffer sniffer;
+    sniffer.feed(text);
+    return sniffer.result();
+}
+
+TextEncoding detectFileEncoding(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return TextEncoding::Cp437;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return TextEncoding::Cp437;
+    EncodingSniffer sniffer;
+    std::array<char, 64 * 1024> buf{};
+    std::size_t n = 0;
+    while (!sniffer.settled() && (n = std::fread(buf.data(), 1, buf.size(), f)) > 0)
+        sniffer.feed(std::string_view(buf.data(), n));
+    std::fclose(f);
+    return sniffer.result();
+}
+
+void skipByteOrderMark(TextReader& reader, TextEncoding encoding) {
+    if (encoding != TextEncoding::Utf8Bom) return;
+    for (std::size_t i = 0; i < kUtf8Bom.size(); ++i)
+        reader.get();
+}
+
+Utf8ToCp437::Utf8ToCp437(bool exact)
+    : cd_(openConverter(exact ? "CP437" : "CP437//TRANSLIT", "UTF-8")) {}
+
+Utf8ToCp437::Utf8ToCp437(Utf8ToCp437&& other) noexcept
+    : cd_(std::exchange(other.cd_, noConverter())) {}
+
+Utf8ToCp437& Utf8ToCp437::operator=(Utf8ToCp437&& other) noexcept {
+    if (this != &other) {
+        if (cd_ != noConverter()) iconv_close(cd_);
+        cd_ = std::exchange(other.cd_, noConverter());
+    }
+    return *this;
+}
+
+Utf8ToCp437::~Utf8ToCp437() {
+    if (cd_ != noConverter()) iconv_close(cd_);
+}
+
+std::string Utf8ToCp437::convert(std::string_view utf8) {
+    // Plain ASCII is the same in both; most lines of most files are.
+    bool ascii = true;
+    for (char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) return std::string(utf8);
+    return runConverter(cd_, utf8);
+}
+
+std::string utf8ToCp437(std::string_view utf8) {
+    return Utf8ToCp437().convert(utf8);
+}
+
+std::string cp437ToUtf8(std::string_view cp437) {
+    iconv_t cd = openConverter("UTF-8", "CP437");
+    std::string out = runConverter(cd, cp437);
+    if (cd != noConverter()) iconv_close(cd);
+    return out;
+}
+
+std::string diskNameToCp437(std::string_view name) {
+    // ASCII, or a name the old program made with CP437 bytes: as it is.
+    if (detectEncoding(name) == TextEncoding::Cp437) return std::string(name);
+    return Utf8ToCp437(true).convert(name);
+}
+
+char cp437Upper(char c) {
+    auto b = static_cast<unsigned char>(c);
+    for (auto [lower, upper] : kCasePairs)
+        if (b == lower) return static_cast<char>(upper);
+    return toUpperAscii(c);
+}
+
+char cp437Lower(char c) {
+    auto b = static_cast<unsigned char>(c);
+    for (auto [lower, upper] : kCasePairs)
+        if (b == upper) return static_cast<char>(lower);
+    return toLowerAscii(c);
+}
+
+bool isCp437Lower(char c) {
+    return cp437Upper(c) != c;
+}
+
+bool equalsCp437NoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (cp437Upper(a[i]) != cp437Upper(b[i])) return false;
+    return true;
+}
+
+} // namespace tagwell

@@ -1,0 +1,93 @@
+// Character sets of the files people bring: the program's own text is CP437
+// bytes; files written on Linux are UTF-8 and are converted on the way in and
+// out through the C library's iconv.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tagwell {
+
+class TextReader;
+
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+enum class TextEncoding {
+    Cp437,   // DOS bytes, taken as they are
+    Utf8,    // valid UTF-8 with at least one multi-byte sequence
+    Utf8Bom, // begins with the byte-order mark
+};
+
+inline bool isUtf8(TextEncoding e) {
+    return e != TextEncoding::Cp437;
+}
+
+// Decides the encoding of a text fed in pieces, in order. Like the text
+// reader it stops at byte 26 and passes over NUL bytes. A DOS file is almost
+// never valid UTF-8 with a multi-byte sequence (its letters are bytes 128 to
+// 165, which cannot begin one), and a pure ASCII file reads the same either
+// way, so it counts as CP437.
+class EncodingSniffer {
+  public:
+    void feed(std::string_view bytes);
+    // True once more bytes cannot change the answer.
+    bool settled() const { return ended_ || (invalid_ && !bom_); }
+    TextEncoding result() const;
+
+  private:
+    std::size_t seen_ = 0; // bytes fed before the end mark, up to 3
+    bool bom_ = false;
+    bool bomBroken_ = false;
+    bool invalid_ = false;
+    bool multiByte_ = false;
+    bool ended_ = false;
+    int need_ = 0;                           // continuation bytes still wanted
+    unsigned char low_ = 0x80, high_ = 0xBF; // range of the next continuation byte
+};
+
+TextEncoding detectEncoding(std::string_view text);
+
+// Reads a regular file through to decide; a file that cannot be read, or one
+// that is not a regular file (a pipe cannot be read twice), counts as CP437.
+TextEncoding detectFileEncoding(const std::filesystem::path& path);
+
+// Passes over the byte-order mark at the start of a file that has one.
+void skipByteOrderMark(TextReader& reader, TextEncoding encoding);
+
+// A converter that stays open for a whole file. UTF-8 to CP437: a character
+// the code page lacks takes the C library's transliteration (which depends on
+// the locale: "€" gives "EUR") or "?"; a byte that is no UTF-8 gives "?".
+class Utf8ToCp437 {
+  public:
+    // exact: no transliteration, every character without a form is "?"
+    // (file names, where a guessed letter would name another file).
+    explicit Utf8ToCp437(bool exact = false);
+    Utf8ToCp437(Utf8ToCp437&& other) noexcept;
+    Utf8ToCp437& operator=(Utf8ToCp437&& other) noexcept;
+    Utf8ToCp437(const Utf8ToCp437&) = delete;
+    Utf8ToCp437& operator=(const Utf8ToCp437&) = delete;
+    ~Utf8ToCp437();
+
+    std::string convert(std::string_view utf8);
+
+  private:
+    void* cd_;
+};
+
+std::string utf8ToCp437(std::string_view utf8);
+// Every CP437 byte has a Unicode form, so this never loses anything.
+std::string cp437ToUtf8(std::string_view cp437);
+
+// A name found on disk as the program shows it: UTF-8 converted (a character
+// without a form as "?"), a name that is no valid UTF-8 taken as CP437 bytes.
+std::string diskNameToCp437(std::string_view name);
+
+// CP437 letter case: ASCII and the national letters that have both forms in
+// the code page (ü and Ü, é and É, ...). Other bytes are left as they are.
+char cp437Upper(char c);
+char cp437Lower(char c);
+bool isCp437Lower(char c);
+bool equalsCp437NoCase(std::string_view a, std::string_view b);
+
+} // namespace tagwell
