@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         console.onKeyRead(nullptr);
 
         check(r.answer.size() <= static_cast<std::size_t>(width == 0 ? 1 : width));
-        check(!console.screen().cursorVisible());
+        check(!console.screen().cursorShape().visible);
         // Just after the field (a field that ends in column 80 leaves the
         // cursor at the start of the next row); a field of width 0 reprints
         // its echo, if any.
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check((effect == FieldEffect::Leave) == (&steps[i] == last));
         }
         check(state.answer() == r.answer && state.navigated() == r.navigated);
-        check(state.exitKey().code == r.exitKey && capitalise == editor.autoCapitalise());
+        check(state.exitKey() == r.exitKey && capitalise == editor.autoCapitalise());
         // Keys left over belong to no field: drop them.
         while (console.pendingKeys())
             (void)console.readKey();

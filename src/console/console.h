@@ -28,18 +28,22 @@ class Console {
 
     virtual void clearScreen() = 0;
     virtual void placeCursor(int row, int col) = 0;
-    // Also sets visibility and scan lines; a top line alone sets both lines.
-    virtual void placeCursor(int row, int col, bool visible, std::optional<int> top,
-                             std::optional<int> bottom = std::nullopt) = 0;
+    virtual void placeCursor(int row, int col, CursorShape shape) = 0;
     virtual int cursorRow() const = 0;
     virtual int cursorCol() const = 0;
     virtual void setColors(int fg, std::optional<int> bg = std::nullopt,
                            std::optional<int> border = std::nullopt) = 0;
-    virtual void print(std::string_view bytes, bool lineEnd = false) = 0;
+    virtual void print(std::string_view bytes) = 0;
+    // Prints, then moves the cursor to the start of the next row.
+    virtual void printLine(std::string_view bytes) = 0;
     // Places the cursor, then prints there.
-    void printAt(int row, int col, std::string_view bytes, bool lineEnd = false) {
+    void printAt(int row, int col, std::string_view bytes) {
         placeCursor(row, col);
-        print(bytes, lineEnd);
+        print(bytes);
+    }
+    void printLineAt(int row, int col, std::string_view bytes) {
+        placeCursor(row, col);
+        printLine(bytes);
     }
 
     // Returns at once: a key, or nothing when none is waiting.
@@ -60,11 +64,9 @@ class ModelConsole : public Console {
   public:
     void clearScreen() override { model_.clear(); }
     void placeCursor(int row, int col) override { model_.placeCursor(row, col); }
-    void placeCursor(int row, int col, bool visible, std::optional<int> top,
-                     std::optional<int> bottom = std::nullopt) override {
+    void placeCursor(int row, int col, CursorShape shape) override {
         model_.placeCursor(row, col);
-        model_.setCursorVisible(visible);
-        if (top) model_.setScanLines(*top, bottom);
+        model_.setCursorShape(shape);
     }
     int cursorRow() const override { return model_.cursorRow(); }
     int cursorCol() const override { return model_.cursorCol(); }
@@ -72,8 +74,10 @@ class ModelConsole : public Console {
                    std::optional<int> border = std::nullopt) override {
         model_.setColors(fg, bg, border);
     }
-    void print(std::string_view bytes, bool lineEnd = false) override {
-        model_.print(bytes, lineEnd);
+    void print(std::string_view bytes) override { model_.print(bytes); }
+    void printLine(std::string_view bytes) override {
+        model_.print(bytes);
+        model_.endLine();
     }
     const ScreenModel& screen() const override { return model_; }
 

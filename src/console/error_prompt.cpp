@@ -21,12 +21,11 @@ constexpr int kTextCols = ScreenModel::kCols - 1;
 // What the prompt covers, so that the interrupted screen comes back whole.
 struct SavedScreen {
     std::vector<Cell> cells;
-    int row, col, fg, bg, scanTop, scanBottom;
-    bool visible;
+    int row, col, fg, bg;
+    CursorShape cursor;
 
     explicit SavedScreen(const ScreenModel& s)
-        : row(s.cursorRow()), col(s.cursorCol()), fg(s.fg()), bg(s.bg()), scanTop(s.scanTop()),
-          scanBottom(s.scanBottom()), visible(s.cursorVisible()) {
+        : row(s.cursorRow()), col(s.cursorCol()), fg(s.fg()), bg(s.bg()), cursor(s.cursorShape()) {
         for (int r = kFirstRow; r <= kLastRow; ++r)
             for (int c = 1; c <= ScreenModel::kCols; ++c)
                 cells.push_back(s.cell(r, c));
@@ -43,7 +42,7 @@ struct SavedScreen {
             }
         }
         console.setColors(fg, bg);
-        console.placeCursor(row, col, visible, scanTop, scanBottom);
+        console.placeCursor(row, col, cursor);
     }
 };
 

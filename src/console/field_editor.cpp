@@ -29,20 +29,16 @@ const EditResult& FieldEditor::editField(FieldSpec spec, std::string defaultText
     console_.printAt(row, col, field.cells());
     for (;;) {
         const int at = col + field.cursor() - 1;
-        if (field.insert())
-            console_.placeCursor(row, at, true, cursor_.top, cursor_.bottom);
-        else
-            console_.placeCursor(row, at, true, cursor_.bottom);
+        console_.placeCursor(row, at, field.insert() ? cursor_.insert() : cursor_.overwrite());
         const FieldEffect effect = field.apply(nextKey(row, at), autoCapitalise_);
         if (effect == FieldEffect::Leave) break;
         if (effect == FieldEffect::ToggleAutoCapitalise) toggleAutoCapitalise();
         if (effect == FieldEffect::Show) console_.printAt(row, col, field.cells());
     }
 
-    // The overwrite shape is left in place for the next field.
-    console_.placeCursor(row, col, false, cursor_.bottom);
+    console_.placeCursor(row, col, cursor_.hidden());
     console_.print(field.cells());
-    result_ = {field.answer(), field.exitKey().code, field.navigated()};
+    result_ = {field.answer(), field.exitKey(), field.navigated()};
     return result_;
 }
 
@@ -79,9 +75,9 @@ Key FieldEditor::waitForAnyKey() {
     int row = console_.cursorRow();
     int col = console_.cursorCol();
     console_.playTone(kEntryToneHz, kEntryToneTicks);
-    console_.placeCursor(row, col, true, cursor_.bottom);
+    console_.placeCursor(row, col, cursor_.overwrite());
     Key key = nextKey(row, col);
-    console_.placeCursor(row, col, false, cursor_.bottom);
+    console_.placeCursor(row, col, cursor_.hidden());
     return key;
 }
 

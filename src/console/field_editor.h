@@ -11,7 +11,7 @@ namespace tagwell {
 
 struct EditResult {
     std::string answer;
-    int exitKey = 0;        // 9 Tab, 27 Esc, or the scan code of the last extended key
+    Key exitKey;            // Tab, Esc or the last extended key; Key{} when none
     bool navigated = false; // left by Tab, Esc or a navigation key
 };
 

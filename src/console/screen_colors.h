@@ -21,6 +21,11 @@ struct CursorLines {
     int bottom = 7;
     static constexpr CursorLines colour() { return {4, 7}; }
     static constexpr CursorLines monochrome() { return {11, 13}; }
+
+    constexpr CursorShape insert() const { return {true, top, bottom}; }
+    constexpr CursorShape overwrite() const { return {true, bottom, bottom}; }
+    // Hidden, in the overwrite shape that the next field starts with.
+    constexpr CursorShape hidden() const { return {false, bottom, bottom}; }
 };
 
 } // namespace tagwell

@@ -18,12 +18,6 @@ void ScreenModel::placeCursor(int row, int col) {
     ++generation_;
 }
 
-void ScreenModel::setScanLines(int top, std::optional<int> bottom) {
-    scanTop_ = top;
-    scanBottom_ = bottom.value_or(top);
-    ++generation_;
-}
-
 void ScreenModel::setColors(int fg, std::optional<int> bg, std::optional<int> border) {
     fg_ = fg & 15;
     if (bg) bg_ = *bg & 15;
@@ -31,7 +25,7 @@ void ScreenModel::setColors(int fg, std::optional<int> bg, std::optional<int> bo
     ++generation_;
 }
 
-void ScreenModel::print(std::string_view bytes, bool lineEnd) {
+void ScreenModel::print(std::string_view bytes) {
     for (char c : bytes) {
         Cell& cell = cells_[static_cast<std::size_t>((row_ - 1) * kCols + (col_ - 1))];
         cell = Cell{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(fg_),
@@ -43,10 +37,12 @@ void ScreenModel::print(std::string_view bytes, bool lineEnd) {
             ++row_;
         }
     }
-    if (lineEnd) {
-        col_ = 1;
-        if (row_ < kRows) ++row_;
-    }
+    ++generation_;
+}
+
+void ScreenModel::endLine() {
+    col_ = 1;
+    if (row_ < kRows) ++row_;
     ++generation_;
 }
 

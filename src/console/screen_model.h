@@ -17,6 +17,16 @@ struct Cell {
     friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// How the cursor shows: visible or hidden, and the scan lines of its cell from
+// top to bottom (one line is the overwrite shape, several the insert shape).
+struct CursorShape {
+    bool visible = true;
+    int top = 7;
+    int bottom = 7;
+    constexpr bool block() const { return top < bottom; }
+    friend constexpr bool operator==(CursorShape, CursorShape) = default;
+};
+
 class ScreenModel {
   public:
     static constexpr int kRows = 25;
@@ -26,13 +36,16 @@ class ScreenModel {
     void clear();
     // Rows and columns from 1; out-of-range values are clamped to the screen.
     void placeCursor(int row, int col);
-    void setCursorVisible(bool visible) { cursorVisible_ = visible; }
-    // A top line given alone sets the bottom line to the same value.
-    void setScanLines(int top, std::optional<int> bottom);
+    void setCursorShape(CursorShape shape) {
+        cursor_ = shape;
+        ++generation_;
+    }
     void setColors(int fg, std::optional<int> bg, std::optional<int> border);
     // Writes bytes at the cursor; a full row wraps to the next one. The screen
     // never scrolls: past the last cell the cursor stays on the last row.
-    void print(std::string_view bytes, bool lineEnd);
+    void print(std::string_view bytes);
+    // The cursor to the start of the next row (it stays on the last row).
+    void endLine();
 
     const Cell& cell(int row, int col) const;
     // The bytes of a row, or of columns [col, col + len) of it.
@@ -40,11 +53,7 @@ class ScreenModel {
 
     int cursorRow() const { return row_; }
     int cursorCol() const { return col_; }
-    bool cursorVisible() const { return cursorVisible_; }
-    int scanTop() const { return scanTop_; }
-    int scanBottom() const { return scanBottom_; }
-    // The insert shape covers several scan lines, the overwrite shape one.
-    bool blockCursor() const { return scanTop_ < scanBottom_; }
+    CursorShape cursorShape() const { return cursor_; }
     int fg() const { return fg_; }
     int bg() const { return bg_; }
     int border() const { return border_; }
@@ -56,9 +65,7 @@ class ScreenModel {
     std::array<Cell, kRows * kCols> cells_{};
     int row_ = 1;
     int col_ = 1;
-    bool cursorVisible_ = true;
-    int scanTop_ = 7;
-    int scanBottom_ = 7;
+    CursorShape cursor_;
     int fg_ = 7;
     int bg_ = 0;
     int border_ = 0;

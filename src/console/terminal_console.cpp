@@ -260,8 +260,9 @@ void TerminalConsole::render() {
             }
         }
     }
-    bool block = model_.blockCursor();
-    int visibility = model_.cursorVisible() ? (block ? 2 : 1) : 0;
+    const CursorShape cursor = model_.cursorShape();
+    const bool block = cursor.block();
+    int visibility = cursor.visible ? (block ? 2 : 1) : 0;
     wmove(stdscr, model_.cursorRow() - 1, model_.cursorCol() - 1);
     if (visibility != t.visibility) {
         // With DECSCUSR the shape is sent apart; visibility alone goes here.

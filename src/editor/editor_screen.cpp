@@ -71,11 +71,11 @@ void showEditorScreen(FieldEditor& editor, const LabelDesign& design,
     console.print(kExample);
     colors.normal(console);
 
-    console.printAt(kTitleRow, 1, kColumnHeads, true);
-    console.print(kRulerHeads, true);
+    console.printLineAt(kTitleRow, 1, kColumnHeads);
+    console.printLine(kRulerHeads);
 
     console.printAt(kCountRow, 1, kCountQuestion);
-    if (design.lineCount >= 1) console.print(std::to_string(design.lineCount), true);
+    if (design.lineCount >= 1) console.printLine(std::to_string(design.lineCount));
 }
 
 } // namespace tagwell

@@ -67,8 +67,8 @@ class LineEditingLoop {
         return editor_.editField(spec, std::move(defaultText));
     }
 
-    static bool isEsc(const EditResult& r) { return r.navigated && r.exitKey == KeyChar::Esc; }
-    static bool isKey(const EditResult& r, int scan) { return r.navigated && r.exitKey == scan; }
+    static bool isEsc(const EditResult& r) { return r.navigated && r.exitKey == Key::Esc; }
+    static bool isKey(const EditResult& r, Key key) { return r.navigated && r.exitKey == key; }
 
     Next toMenu() {
         editor_.colors().normal(console_);
@@ -101,7 +101,7 @@ class LineEditingLoop {
         }
     }
 
-    void printTitle(std::string_view title) { console_.printAt(kTitleRow, 1, title, true); }
+    void printTitle(std::string_view title) { console_.printLineAt(kTitleRow, 1, title); }
 
     // Blanks columns 1 to 7 of line m's row, then prints value at col.
     void drawLeftCell(int m, int col, std::string_view value) {
@@ -125,7 +125,7 @@ class LineEditingLoop {
         if (pitch < "1" || pitch > "8") pitch = "1";
 
         if (!r.navigated) return {Where::Center, i};
-        if (isKey(r, Scan::Down))
+        if (isKey(r, Key::Down))
             return i < count() ? Next{Where::Pitch, i + 1} : Next{Where::PrintSetup};
         if (isEsc(r)) return toMenu();
         if (i > 1) return {Where::Pitch, i - 1};
@@ -143,8 +143,8 @@ class LineEditingLoop {
         design_.line(i).center = r.answer;
 
         if (!r.navigated) return {Where::Style, i};
-        if (isKey(r, Scan::Up)) return i > 1 ? Next{Where::Center, i - 1} : Next{Where::Pitch, 1};
-        if (isKey(r, Scan::Down) && i < count()) return {Where::Center, i + 1};
+        if (isKey(r, Key::Up)) return i > 1 ? Next{Where::Center, i - 1} : Next{Where::Pitch, 1};
+        if (isKey(r, Key::Down) && i < count()) return {Where::Center, i + 1};
         return {Where::Pitch, i};
     }
 
@@ -156,8 +156,8 @@ class LineEditingLoop {
         design_.line(i).styles = r.answer;
 
         if (!r.navigated) return {Where::Text, i};
-        if (isKey(r, Scan::Up)) return i > 1 ? Next{Where::Style, i - 1} : Next{Where::Center, 1};
-        if (isKey(r, Scan::Down) && i < count()) return {Where::Style, i + 1};
+        if (isKey(r, Key::Up)) return i > 1 ? Next{Where::Style, i - 1} : Next{Where::Center, 1};
+        if (isKey(r, Key::Down) && i < count()) return {Where::Style, i + 1};
         return {Where::Center, i};
     }
 
@@ -171,7 +171,7 @@ class LineEditingLoop {
                             fieldSpec(FieldKind::Text, w), design_.line(i).text);
         colors.normal(console_);
 
-        if (isKey(r, Scan::AltI)) {
+        if (isKey(r, Key::AltI)) {
             design_.insertBlankLine(i);
             for (int k = count(); k >= i + 1; --k)
                 redrawMovedLine(k);
@@ -179,7 +179,7 @@ class LineEditingLoop {
             drawLinePreview(editor_, design_, profile_, i);
             return {Where::Pitch, i};
         }
-        if (isKey(r, Scan::AltD)) {
+        if (isKey(r, Key::AltD)) {
             design_.deleteLine(i);
             for (int k = i; k <= count(); ++k)
                 redrawMovedLine(k);
@@ -192,8 +192,8 @@ class LineEditingLoop {
 
         const Next beyond = i < count() ? Next{Where::Pitch, i + 1} : Next{Where::PrintSetup};
         if (!r.navigated) return beyond;
-        if (isKey(r, Scan::Up)) return i > 1 ? Next{Where::Text, i - 1} : Next{Where::Style, 1};
-        if (isKey(r, Scan::Down))
+        if (isKey(r, Key::Up)) return i > 1 ? Next{Where::Text, i - 1} : Next{Where::Style, 1};
+        if (isKey(r, Key::Down))
             return i < count() ? Next{Where::Text, i + 1} : Next{Where::PrintSetup};
         return {Where::Style, i};
     }

@@ -30,7 +30,7 @@ void drawLinePreview(FieldEditor& editor, const LabelDesign& design, const Print
     Console& console = editor.console();
     const std::string ruler = previewRuler(design.line(i), profile);
     editor.colors().reverse(console);
-    console.printAt(lineRow(i), kRulerCol, ruler, true);
+    console.printLineAt(lineRow(i), kRulerCol, ruler);
     editor.colors().normal(console);
 }
 

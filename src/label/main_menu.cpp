@@ -26,14 +26,14 @@ MenuChoice runMainMenu(FieldEditor& editor, LabelDesign& design, std::string& la
     for (;;) {
         console.printAt(15, 5, kMenuPrompt);
         const EditResult choice = editor.editField(fieldSpec(FieldKind::UpperCase, 1));
-        if (choice.navigated && choice.exitKey == KeyChar::Esc) return MenuChoice::Quit;
+        if (choice.navigated && choice.exitKey == Key::Esc) return MenuChoice::Quit;
         if (choice.answer == "N") return MenuChoice::Edit;
         if (!choice.answer.empty()) labelDrive = choice.answer + ":";
 
         console.clearScreen();
         // The listing stops above the file-name prompt.
         if (!showLabelListing(console, labelDrive, kFilePromptRow - 1)) {
-            console.printAt(17, 20, std::string(kNoFiles) + labelDrive, true);
+            console.printLineAt(17, 20, std::string(kNoFiles) + labelDrive);
             continue;
         }
         break;

@@ -143,7 +143,7 @@ void saveLabelDialog(FieldEditor& editor, const LabelDesign& design, SaveFileOps
         const EditResult& result = editor.editField(fieldSpec(FieldKind::UpperCase, 20));
         if (result.navigated || result.answer.empty()) continue;
         std::string name = labelSaveName(result.answer);
-        console.print(kSaving, true);
+        console.printLine(kSaving);
         std::string reason = writeLabelFile(name, design, ops);
         if (reason.empty()) {
             if (failureShown) {

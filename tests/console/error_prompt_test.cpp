@@ -35,7 +35,7 @@ struct RetryFixture {
         // A result the interrupted caller still holds.
         editor.editField(fieldSpec(FieldKind::Text, 8), "AB");
         console.setColors(9, 2);
-        console.placeCursor(10, 20, true, 4, 7);
+        console.placeCursor(10, 20, CursorShape{true, 4, 7});
         for (int r = 1; r <= 25; ++r)
             for (int c = 1; c <= 80; ++c)
                 before.push_back(console.screen().cell(r, c));
@@ -60,9 +60,7 @@ struct RetryFixture {
                 ASSERT_EQ(s.cell(r, c), before[i]) << r << "," << c;
         EXPECT_EQ(s.cursorRow(), 10);
         EXPECT_EQ(s.cursorCol(), 20);
-        EXPECT_TRUE(s.cursorVisible());
-        EXPECT_EQ(s.scanTop(), 4);
-        EXPECT_EQ(s.scanBottom(), 7);
+        EXPECT_EQ(s.cursorShape(), (CursorShape{true, 4, 7}));
         EXPECT_EQ(s.fg(), 9);
         EXPECT_EQ(s.bg(), 2);
         EXPECT_EQ(editor.last().answer, "AB");

@@ -36,18 +36,14 @@ struct FieldFixture {
     FieldEditor editor{console, kColors, CursorLines::monochrome()};
     // Where the cursor stood and how it looked when the last key was read.
     int cursorCol = 0;
-    int scanTop = 0;
-    int scanBottom = 0;
-    bool visible = false;
+    CursorShape shape{false, 0, 0};
     Cell firstCell;
 
     FieldFixture() {
         console.onKeyRead([this] {
             firstCell = console.screen().cell(kRow, kCol);
             cursorCol = console.cursorCol();
-            scanTop = console.screen().scanTop();
-            scanBottom = console.screen().scanBottom();
-            visible = console.screen().cursorVisible();
+            shape = console.screen().cursorShape();
         });
     }
 
@@ -200,7 +196,7 @@ TEST(FieldState, KeyTable) {
         FieldFixture f;
         const EditResult r = f.run(c.spec, c.def, c.keys);
         EXPECT_EQ(r.answer, c.answer);
-        EXPECT_EQ(r.exitKey, c.exitKey.code);
+        EXPECT_EQ(r.exitKey, c.exitKey);
         EXPECT_EQ(r.navigated, c.navigated);
         const std::string cells = c.cells;
         EXPECT_EQ(f.console.screen().text(kRow, kCol, static_cast<int>(cells.size())), cells);
@@ -270,9 +266,7 @@ TEST(FieldEditor, ExitHidesCursorJustAfterFieldInOverwriteShape) {
         const ScreenModel& s = f.console.screen();
         EXPECT_EQ(s.cursorRow(), kRow);
         EXPECT_EQ(s.cursorCol(), c.col);
-        EXPECT_FALSE(s.cursorVisible());
-        EXPECT_EQ(s.scanTop(), 13);
-        EXPECT_EQ(s.scanBottom(), 13);
+        EXPECT_EQ(s.cursorShape(), (CursorShape{false, 13, 13}));
     }
 }
 
@@ -285,15 +279,13 @@ TEST(FieldEditor, CursorShapeShowsInsertMode) {
         SCOPED_TRACE(c.keys);
         FieldFixture f;
         f.run(8, "AB", c.keys);
-        EXPECT_TRUE(f.visible);
-        EXPECT_EQ(f.scanTop, c.top);
-        EXPECT_EQ(f.scanBottom, 13);
+        EXPECT_EQ(f.shape, (CursorShape{true, c.top, 13}));
     }
     // The next field starts in overwrite mode.
     FieldFixture f;
     f.run(8, "", "<ins><enter>");
     EXPECT_EQ(f.run(8, "AB", "X<enter>").answer, "X");
-    EXPECT_EQ(f.scanTop, 13);
+    EXPECT_EQ(f.shape, (CursorShape{true, 13, 13}));
 }
 
 TEST(FieldEditor, EveryFieldPlaysTheEntryTone) {
@@ -423,10 +415,10 @@ TEST(FieldEditor, WaitForAnyKeyBehavesLikeAFieldOfWidthZero) {
         f.console.placeCursor(12, 52);
         f.console.type(c.keys);
         EXPECT_EQ(f.editor.waitForAnyKey(), c.key);
-        EXPECT_TRUE(f.visible);
+        EXPECT_EQ(f.shape, (CursorShape{true, 13, 13}));
         EXPECT_EQ(f.cursorCol, 52);
         EXPECT_EQ(f.console.screen().cell(12, 52).ch, ' ');
-        EXPECT_FALSE(f.console.screen().cursorVisible());
+        EXPECT_FALSE(f.console.screen().cursorShape().visible);
         EXPECT_EQ(f.console.tones().front(), (Tone{80, 0.4}));
         EXPECT_EQ(f.editor.last().answer, "AB");
     }

@@ -35,7 +35,7 @@ int main() {
         console.print("0:ready");
         bool block = false;
         int count = 0;
-        console.placeCursor(25, 60, true, 7);
+        console.placeCursor(25, 60, CursorShape{true, 7, 7});
         for (;;) {
             std::optional<Key> key = console.readKey();
             if (!key) {
@@ -47,7 +47,7 @@ int main() {
             console.placeCursor(25, 1);
             std::string text = std::to_string(++count) + ":" + keyName(*key);
             console.print(text + std::string(40 - text.size(), ' '));
-            console.placeCursor(25, 60, true, block ? 4 : 7, 7);
+            console.placeCursor(25, 60, CursorShape{true, block ? 4 : 7, 7});
         }
     } catch (const TerminationRequested& t) {
         return 128 + t.signal;
