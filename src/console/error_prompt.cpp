@@ -4,7 +4,6 @@
 #include "textio/numbers.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <vector>
 
 namespace tagwell {

@@ -37,7 +37,6 @@ class FieldEditor {
     int shownLocks() const { return shownLocks_; }
     Console& console() { return console_; }
     const ScreenColors& colors() const { return colors_; }
-    CursorLines cursorLines() const { return cursor_; }
 
   private:
     // Reads keys until one arrives, redrawing the lock indicator on the way;

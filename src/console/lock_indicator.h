@@ -7,7 +7,6 @@
 namespace tagwell {
 
 inline constexpr char kFullBlock = static_cast<char>(219);
-inline constexpr char kDarkShade = static_cast<char>(178);
 
 inline constexpr int kIndicatorRow = 7;
 inline constexpr int kLockIndicatorCol = 73;
@@ -17,8 +16,12 @@ inline constexpr int kCapitaliseIndicatorCol = 69;
 inline const std::array<std::string, 6>& lockIndicatorTexts() {
     static const std::string b(1, kFullBlock);
     static const std::array<std::string, 6> texts = {
-        b + b + b + b + b + b + b, b + b + b + b + "NUM", "CAP" + b + b + b + b,
-        "CAP" + b + "NUM",         "KAP",                 b + b + b,
+        b + b + b + b + b + b + b,
+        b + b + b + b + "NUM",
+        "CAP" + b + b + b + b,
+        "CAP" + b + "NUM",
+        "KAP",
+        b + b + b,
     };
     return texts;
 }

@@ -12,16 +12,12 @@ void VirtualConsole::script(const std::vector<ScriptStep>& steps) {
 
 std::optional<Key> VirtualConsole::readKey() {
     if (hook_) hook_();
-    if (script_.empty()) {
-        ++emptyReads_;
-        return std::nullopt;
-    }
+    if (script_.empty()) return std::nullopt;
     ScriptStep step = script_.front();
     script_.pop_front();
     idleWaits_ = 0;
     if (step.kind == ScriptStep::Kind::Locks) {
         locks_ = step.locks;
-        ++emptyReads_;
         return std::nullopt;
     }
     return step.key;

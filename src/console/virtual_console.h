@@ -38,8 +38,6 @@ class VirtualConsole : public ModelConsole {
     const std::vector<Tone>& tones() const { return tones_; }
     void clearTones() { tones_.clear(); }
     std::size_t pendingKeys() const { return script_.size(); }
-    // Number of reads that found no key, so a test can tell a wait happened.
-    long emptyReads() const { return emptyReads_; }
     // Called on every key read, so a test can act between keys (a fault, say).
     void onKeyRead(std::function<void()> hook) { hook_ = std::move(hook); }
 
@@ -48,7 +46,6 @@ class VirtualConsole : public ModelConsole {
     std::vector<Tone> tones_;
     std::function<void()> hook_;
     int locks_ = 0;
-    long emptyReads_ = 0;
     int idleWaits_ = 0;
 };
 

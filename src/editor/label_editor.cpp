@@ -1,7 +1,6 @@
 #include "editor/label_editor.h"
 
 #include "console/field_editor.h"
-#include "console/lock_indicator.h"
 #include "editor/editor_screen.h"
 #include "editor/line_preview.h"
 #include "label/line_geometry.h"

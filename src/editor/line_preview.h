@@ -12,6 +12,8 @@ struct PrinterProfile;
 
 inline constexpr int kRulerWidth = 70;
 inline constexpr int kRulerCol = 9; // ruler position q is screen column 8 + q
+// The ruler's cells outside a line's field: CP437 dark shade.
+inline constexpr char kDarkShade = static_cast<char>(178);
 
 // Screen row of label line i.
 constexpr int lineRow(int i) {
