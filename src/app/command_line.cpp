@@ -2,6 +2,8 @@
 
 #include "textio/ascii.h"
 
+#include <string_view>
+
 namespace tagwell {
 
 std::string joinCommandLine(int argc, char** argv) {
@@ -23,6 +25,24 @@ std::string outputDeviceName(std::string_view commandLine) {
     auto end = commandLine.find(' ', start);
     if (end == std::string_view::npos) end = commandLine.size();
     return std::string(commandLine.substr(start, end - start));
+}
+
+InteractiveStart parseInteractiveStart(int argc, char** argv) {
+    InteractiveStart start;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h" || arg == "/?") {
+            start.kind = InteractiveStart::Help;
+        } else if (arg == "--version") {
+            start.kind = InteractiveStart::Version;
+        } else if (arg.starts_with('-')) {
+            // Not DOS text: a guess at what it meant could print to a real printer.
+            return {InteractiveStart::Refused, {}, std::string(arg)};
+        }
+    }
+    if (start.kind == InteractiveStart::Run)
+        start.device = outputDeviceName(joinCommandLine(argc, argv));
+    return start;
 }
 
 } // namespace tagwell

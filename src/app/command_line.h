@@ -12,4 +12,14 @@ std::string joinCommandLine(int argc, char** argv);
 // blank; LPT1: when there is none. The name keeps the case typed.
 std::string outputDeviceName(std::string_view commandLine);
 
+// What the arguments of the bare interactive start ask for. The DOS-style
+// text keeps its rules (/OUT=PRN /X prints to PRN); an argument beginning
+// with '-' other than --help, -h and --version is refused.
+struct InteractiveStart {
+    enum Kind { Run, Help, Version, Refused } kind = Run;
+    std::string device;   // Run: the output device name
+    std::string argument; // Refused: the argument that was not understood
+};
+InteractiveStart parseInteractiveStart(int argc, char** argv);
+
 } // namespace tagwell

@@ -2,6 +2,8 @@
 #include "app/command_line.h"
 #include "app/session.h"
 #include "console/terminal_console.h"
+#include "textio/file_names.h"
+#include "textio/termination.h"
 
 #include <cstring>
 #include <iostream>
@@ -9,7 +11,7 @@
 namespace {
 
 constexpr const char* kUsage = R"(Usage: tagwell [/OUT=DEVICE]
-       tagwell --help | --version | --profiles
+       tagwell --help | -h | /? | --version | --profiles
 
 Designs and prints labels on a printer driven by control codes. Run it in
 an 80x25 (or larger) terminal, in a directory that holds the printer profile
@@ -36,33 +38,46 @@ See tagwell(1) for the screens, keys and file formats.
 
 int main(int argc, char** argv) {
     using namespace tagwell;
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::cout << kUsage;
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::cout << "tagwell " << TAGWELL_VERSION << '\n';
-        return 0;
-    }
+    // First of all, so that Ctrl+C while the start-up waits (a print server
+    // that is slow to answer) ends the program with the usual status.
+    installTerminationHandlers();
     if (argc == 2 && std::strcmp(argv[1], "--profiles") == 0) {
         std::cout << listBundledProfiles(bundledProfileDir());
         return 0;
     }
-    installTerminationHandlers();
-    std::string commandLine = joinCommandLine(argc, argv);
+    InteractiveStart start = parseInteractiveStart(argc, argv);
+    switch (start.kind) {
+    case InteractiveStart::Help: std::cout << kUsage; return 0;
+    case InteractiveStart::Version: std::cout << "tagwell " << TAGWELL_VERSION << '\n'; return 0;
+    case InteractiveStart::Refused:
+        std::cerr << "tagwell: unknown option " << start.argument << "\n\n" << kUsage;
+        return 2;
+    case InteractiveStart::Run: break;
+    }
     try {
-        // Nothing reaches the device and the terminal is untouched until the
-        // profile has been read, so a fatal failure leaves both as they were.
-        auto device = openOutputDevice(outputDeviceName(commandLine));
+        // Every check that can fail comes before the output file is created
+        // or truncated, and nothing reaches the device or the terminal until
+        // the profile has been read: a failed start leaves both as they were.
+        auto profilePath = findFileNoCase(std::string(kProfileFileName));
+        DeviceCheck checked =
+            checkOutputDevice(start.device, profilePath ? profilePath->string() : std::string());
+        checkTermination();
         PrinterProfile profile = loadPrinterProfile();
+        checkTermination();
         TerminalConsole terminal;
+        auto device = openOutputDevice(std::move(checked));
         ScreenColors colors = screenColorsFor(profile);
         FieldEditor editor(terminal, colors,
                            terminal.monochrome() ? CursorLines::monochrome()
                                                  : CursorLines::colour());
         Session session{profile, *device, editor, {}, {}, {}};
         runApp(session);
-        device->close();
+        Status closed = device->close();
+        terminal.restore();
+        if (!closed) {
+            std::cerr << "tagwell: " << closed.reason() << '\n';
+            return 1;
+        }
     } catch (const TerminationRequested& t) {
         return 128 + t.signal;
     } catch (const MissingProfileError& e) {

@@ -4,6 +4,7 @@
 
 #include "console/keys.h"
 #include "console/screen_model.h"
+#include "textio/termination.h"
 
 #include <optional>
 #include <stdexcept>
@@ -14,13 +15,6 @@ namespace tagwell {
 // Lock flag bits of the keyboard shift state.
 inline constexpr int kNumLock = 0x20;
 inline constexpr int kCapsLock = 0x40;
-
-// Thrown out of a key wait when SIGINT, SIGTERM or SIGHUP asks the program to end.
-struct TerminationRequested : std::runtime_error {
-    explicit TerminationRequested(int sig)
-        : std::runtime_error("terminated by signal"), signal(sig) {}
-    int signal;
-};
 
 class Console {
   public:

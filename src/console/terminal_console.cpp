@@ -21,12 +21,6 @@ namespace tagwell {
 
 namespace {
 
-volatile std::sig_atomic_t gTermination = 0;
-
-void noteTermination(int sig) {
-    gTermination = sig;
-}
-
 // DOS colours keep blue in bit 0 and red in bit 2, curses the other way round.
 constexpr std::array<short, 8> kCursesColor = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
                                                COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
@@ -75,19 +69,6 @@ int brightness(int c) {
 const char* stringCap(const char* name) {
     const char* s = tigetstr(name);
     return capability(s) ? s : nullptr;
-}
-
-void installTerminationHandlers() {
-    struct sigaction sa {};
-    sa.sa_handler = noteTermination;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0; // no SA_RESTART: a pending wait must wake up
-    for (int sig : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(sig, &sa, nullptr);
-}
-
-int pendingTermination() {
-    return gTermination;
 }
 
 void TerminalConsole::Impl::setUpColours() {
@@ -224,10 +205,6 @@ bool TerminalConsole::monochrome() const {
     return !impl_->colour;
 }
 
-void TerminalConsole::checkTermination() const {
-    if (int sig = pendingTermination()) throw TerminationRequested(sig);
-}
-
 void TerminalConsole::render() {
     Impl& t = *impl_;
     bool small = LINES < kRows || COLS < kCols;
@@ -337,7 +314,7 @@ void TerminalConsole::waitForInput(int milliseconds) {
     int rc = ::poll(&p, 1, wait);
     if (rc > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
         // The terminal is gone: end as on a hang-up instead of spinning.
-        gTermination = SIGHUP;
+        noteTermination(SIGHUP);
     }
     checkTermination();
 }

@@ -2,16 +2,11 @@
 #pragma once
 
 #include "console/console.h"
+#include "textio/termination.h"
 
 #include <memory>
 
 namespace tagwell {
-
-// Installs handlers for SIGINT, SIGTERM and SIGHUP that only note the signal;
-// the next key wait then throws TerminationRequested.
-void installTerminationHandlers();
-// The signal noted, or 0.
-int pendingTermination();
 
 // The screens draw into the model; the model reaches the terminal right
 // before a key is read or waited for, and only when it has changed.
@@ -39,7 +34,6 @@ class TerminalConsole : public ModelConsole {
 
     void render();
     void drainInput();
-    void checkTermination() const;
 };
 
 } // namespace tagwell

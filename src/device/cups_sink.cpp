@@ -1,89 +1,173 @@
 #include "device/cups_sink.h"
 
+#include "textio/termination.h"
+
 #include <cups/cups.h>
 
 namespace tagwell {
 
 namespace {
 
-class CupsSink : public ByteSink {
+// A job grows no larger than this before it is completed and the next one
+// begun, so that what is kept for a retry stays small.
+constexpr std::size_t kJobLimit = 1 << 20;
+// Seconds without progress before the server counts as not responding.
+constexpr int kStallSeconds = 10;
+
+// The server in use, as a person would type it.
+std::string serverName() {
+    std::string host = cupsServer();
+    if (!host.empty() && host[0] == '/') return host; // a local socket
+    return host + ":" + std::to_string(ippPort());
+}
+
+// One connection of our own per job: nothing stays open while the user is
+// asked something, and a server restarted in between is simply met anew.
+class Connection {
   public:
-    explicit CupsSink(std::string dest) : dest_(std::move(dest)) {}
-    ~CupsSink() override {
-        std::string ignored;
-        finish(ignored);
-    }
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { close(); }
 
-    long write(const char* data, std::size_t size, std::string& error) override {
-        if (!job_ && !startJob(error)) return -1;
-        if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, data, size) != HTTP_STATUS_CONTINUE) {
-            error = lastError("the print server stopped taking data");
-            // The broken request cannot go on: a retry starts a new job with
-            // the bytes not yet taken.
-            cupsFinishDocument(CUPS_HTTP_DEFAULT, dest_.c_str());
-            job_ = 0;
-            return -1;
-        }
-        sent_ = true;
-        return static_cast<long>(size);
+    Status open() {
+        close();
+        http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000,
+                             nullptr);
+        if (!http_) return fail("the print server " + serverName() + " does not answer");
+        // Waits are cut into seconds so that a signal or a stalled server is
+        // noticed; libcups asks onTimeout whether to go on waiting.
+        httpSetTimeout(http_, 1.0, onTimeout, this);
+        return {};
     }
-
-    bool finish(std::string& error) override {
-        if (!job_) return true;
-        int job = job_;
-        job_ = 0;
-        if (cupsFinishDocument(CUPS_HTTP_DEFAULT, dest_.c_str()) != IPP_STATUS_OK) {
-            error = lastError("the print job could not be completed");
-            cupsCancelJob2(CUPS_HTTP_DEFAULT, dest_.c_str(), job, 0);
-            return false;
-        }
-        return true;
+    void close() {
+        if (http_) httpClose(http_);
+        http_ = nullptr;
     }
-
-  private:
-    static std::string lastError(const char* fallback) {
+    http_t* get() {
+        stalled_ = 0;
+        return http_;
+    }
+    // The reason of the last failure on this connection.
+    std::string reason(const char* fallback) const {
+        if (stalled_ >= kStallSeconds)
+            return "printer not responding (print server " + serverName() + ")";
         const char* why = cupsLastErrorString();
         return why && *why ? why : fallback;
     }
 
-    bool startJob(std::string& error) {
-        int job = cupsCreateJob(CUPS_HTTP_DEFAULT, dest_.c_str(), "tagwell labels", 0, nullptr);
-        if (job <= 0) {
-            error = lastError("the print job could not be created");
-            return false;
+  private:
+    static int onTimeout(http_t*, void* self) {
+        auto* c = static_cast<Connection*>(self);
+        if (pendingTermination()) return 0;
+        return ++c->stalled_ < kStallSeconds ? 1 : 0;
+    }
+
+    http_t* http_ = nullptr;
+    int stalled_ = 0;
+};
+
+class CupsSink : public ByteSink {
+  public:
+    explicit CupsSink(std::string dest) : dest_(std::move(dest)) {}
+    ~CupsSink() override {
+        // A job cut short by a signal is not completed: the server drops it.
+        if (jobId_ && !pendingTermination()) (void)finish();
+    }
+
+    Result<std::size_t> write(std::string_view bytes) override {
+        if (job_.size() >= kJobLimit) {
+            if (Status done = finish(); !done) return fail(done.reason());
         }
-        if (cupsStartDocument(CUPS_HTTP_DEFAULT, dest_.c_str(), job, "labels", CUPS_FORMAT_RAW,
-                              1) != HTTP_STATUS_CONTINUE) {
-            error = lastError("the print job could not be started");
-            cupsCancelJob2(CUPS_HTTP_DEFAULT, dest_.c_str(), job, 0);
-            return false;
+        if (!jobId_) {
+            if (Status started = start(); !started) return fail(started.reason());
         }
-        job_ = job;
-        return true;
+        if (cupsWriteRequestData(http_.get(), bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE)
+            return fail(drop("the print server stopped taking data"));
+        job_.append(bytes);
+        return bytes.size();
+    }
+
+    Status finish() override {
+        if (!jobId_ && job_.empty()) return {};
+        if (!jobId_) {
+            if (Status started = start(); !started) return started;
+        }
+        if (cupsFinishDocument(http_.get(), dest_.c_str()) != IPP_STATUS_OK)
+            return fail(drop("the print job could not be completed"));
+        jobId_ = 0;
+        job_.clear();
+        http_.close();
+        return {};
+    }
+
+    std::size_t discardJob() override {
+        std::size_t n = job_.size();
+        if (jobId_) (void)drop("");
+        job_.clear();
+        return n;
+    }
+
+    void setJobTitle(const std::string& title) override { title_ = title; }
+
+  private:
+    // Opens a new job and feeds it what an earlier attempt of the job had
+    // taken: the paper gets a job whole or not at all.
+    Status start() {
+        if (Status opened = http_.open(); !opened) return opened;
+        std::string title = title_.empty() ? "tagwell" : "tagwell: " + title_;
+        int id = cupsCreateJob(http_.get(), dest_.c_str(), title.c_str(), 0, nullptr);
+        if (id <= 0) {
+            std::string why = http_.reason("the print job could not be created");
+            http_.close();
+            return fail(why);
+        }
+        jobId_ = id;
+        if (cupsStartDocument(http_.get(), dest_.c_str(), jobId_, "labels", CUPS_FORMAT_RAW, 1) !=
+            HTTP_STATUS_CONTINUE)
+            return fail(drop("the print job could not be started"));
+        if (!job_.empty() &&
+            cupsWriteRequestData(http_.get(), job_.data(), job_.size()) != HTTP_STATUS_CONTINUE)
+            return fail(drop("the print server stopped taking data"));
+        return {};
+    }
+
+    // Gives up the open job on the server (what it took is kept here for a
+    // retry); returns the reason of the failure that led here.
+    std::string drop(const char* fallback) {
+        std::string why = http_.reason(fallback);
+        int id = jobId_;
+        jobId_ = 0;
+        // The broken request cannot carry the cancel: a fresh connection does.
+        if (id > 0 && !pendingTermination() && http_.open())
+            cupsCancelJob2(http_.get(), dest_.c_str(), id, 0);
+        http_.close();
+        return why;
     }
 
     std::string dest_;
-    int job_ = 0;
-    bool sent_ = false;
+    std::string title_;
+    Connection http_;
+    int jobId_ = 0;
+    std::string job_; // what the open job has taken so far
 };
 
 } // namespace
 
 std::unique_ptr<ByteSink> openCupsSink(const std::string& queue) {
+    auto refuse = [&](const std::string& reason) {
+        return DeviceError("output device CUPS:" + queue + ": " + reason);
+    };
+    Connection probe;
     // Without this check an unreachable server reads as a missing queue.
-    http_t* probe = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                 5000, nullptr);
-    if (!probe)
-        throw DeviceError(std::string("output device CUPS:") + queue + ": the print server " +
-                          cupsServer() + " does not answer");
-    httpClose(probe);
+    if (Status opened = probe.open(); !opened) throw refuse(opened.reason());
     cups_dest_t* dest =
-        cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.empty() ? nullptr : queue.c_str(), nullptr);
+        cupsGetNamedDest(probe.get(), queue.empty() ? nullptr : queue.c_str(), nullptr);
+    checkTermination();
     if (!dest) {
-        const char* why = cupsLastErrorString();
         std::string shown = queue.empty() ? "the default CUPS destination" : "CUPS queue " + queue;
-        std::string reason = why && *why && cupsLastError() != IPP_STATUS_OK
-                                 ? why
+        std::string reason = cupsLastError() != IPP_STATUS_OK
+                                 ? probe.reason("the print server does not answer")
                                  : (queue.empty() ? "none is set" : "no such queue");
         throw DeviceError("output device " + shown + ": " + reason);
     }

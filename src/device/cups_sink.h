@@ -1,4 +1,5 @@
-// Raw output to a CUPS queue, streamed as the program sends it.
+// Raw output to a CUPS queue, one job for every stretch of output between
+// two questions to the user.
 #pragma once
 
 #include "device/output_device.h"
@@ -8,8 +9,9 @@
 
 namespace tagwell {
 
-// Checks that the queue (empty: the default destination) exists and the
-// server answers; the job is created with the first byte. Throws DeviceError.
+// Checks that the server answers and the queue (empty: the default
+// destination) exists; a job is created with the first byte after each
+// finish. Throws DeviceError.
 std::unique_ptr<ByteSink> openCupsSink(const std::string& queue);
 
 } // namespace tagwell

@@ -1,12 +1,15 @@
 #include "device/output_device.h"
 
 #include "device/cups_sink.h"
-#include "textio/file_names.h"
+#include "textio/ascii.h"
+#include "textio/termination.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <linux/lp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,30 +18,44 @@ namespace tagwell {
 
 namespace {
 constexpr std::size_t kBufferLimit = 8192;
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
+// After a device claims to be ready and still takes nothing (a printer port
+// without poll support), wait this long before asking again.
+constexpr int kBusyPauseMs = 20;
 
 bool exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
+
+std::string errnoText() {
+    return std::strerror(errno);
+}
 } // namespace
 
-FdSink::~FdSink() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-long FdSink::write(const char* data, std::size_t size, std::string& error) {
+Result<std::size_t> FdSink::write(std::string_view bytes) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + stallLimit_;
+    bool claimedReady = false;
     for (;;) {
-        ssize_t n = ::write(fd_, data, size);
-        if (n >= 0) return static_cast<long>(n);
+        checkTermination();
+        ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
+        if (n >= 0) return static_cast<std::size_t>(n);
         if (errno == EINTR) continue;
-        error = std::strerror(errno);
-        return -1;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            if (errno == EPIPE) return fail("no program is reading any more (broken pipe)");
+            return fail(errnoText());
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return fail("printer not responding");
+        int wait = static_cast<int>(left.count());
+        if (claimedReady) {
+            ::poll(nullptr, 0, std::min(wait, kBusyPauseMs));
+            claimedReady = false;
+            continue;
+        }
+        pollfd p{fd_.get(), POLLOUT, 0};
+        int rc = ::poll(&p, 1, wait);
+        claimedReady = rc > 0;
     }
 }
 
@@ -46,9 +63,15 @@ OutputDevice::OutputDevice(std::unique_ptr<ByteSink> sink, std::string name)
     : sink_(std::move(sink)), name_(std::move(name)) {}
 
 OutputDevice::~OutputDevice() {
-    // At exit a failed write can no longer be retried: drop it.
+    // At exit a failed write can no longer be retried, and after a
+    // termination signal nothing more is waited for.
     handler_ = nullptr;
-    close();
+    if (pendingTermination()) return;
+    try {
+        (void)close();
+    } catch (const TerminationRequested&) {
+        // The signal came while the last bytes went out: they are dropped.
+    }
 }
 
 bool OutputDevice::send(std::string_view bytes) {
@@ -57,18 +80,29 @@ bool OutputDevice::send(std::string_view bytes) {
     return true;
 }
 
+bool OutputDevice::retry(const std::string& reason) {
+    // A signal that cut the write short ends the program, not the write.
+    checkTermination();
+    return handler_ && handler_(reason);
+}
+
+void OutputDevice::abandon() {
+    lost_ += pending() + sink_->discardJob();
+    buffer_.clear();
+    written_ = 0;
+}
+
 bool OutputDevice::flush() {
     while (written_ < buffer_.size()) {
-        std::string error;
-        long n = sink_->write(buffer_.data() + written_, buffer_.size() - written_, error);
-        if (n > 0) {
-            written_ += static_cast<std::size_t>(n);
+        Result<std::size_t> n =
+            sink_->write(std::string_view(buffer_).substr(written_, buffer_.size() - written_));
+        if (n && *n > 0) {
+            written_ += *n;
             continue;
         }
-        if (n == 0) error = "the device accepts no more data";
-        if (handler_ && handler_(error)) continue; // retry from where it stopped
-        buffer_.clear();
-        written_ = 0;
+        if (retry(n ? "the device accepts no more data" : n.reason()))
+            continue; // from where it stopped
+        abandon();
         return false;
     }
     buffer_.clear();
@@ -76,16 +110,31 @@ bool OutputDevice::flush() {
     return true;
 }
 
-void OutputDevice::close() {
-    if (closed_) return;
-    flush();
-    std::string error;
-    sink_->finish(error);
+bool OutputDevice::endJob() {
+    if (!flush()) return false;
+    for (;;) {
+        Status done = sink_->finish();
+        if (done) return true;
+        if (!retry(done.reason())) {
+            abandon();
+            return false;
+        }
+    }
+}
+
+Status OutputDevice::close() {
+    if (closed_) return {};
     closed_ = true;
+    if (flush()) {
+        if (Status done = sink_->finish(); !done) lost_ += sink_->discardJob();
+    }
+    if (lost_ == 0) return {};
+    return fail(std::to_string(lost_) + (lost_ == 1 ? " byte" : " bytes") + " sent to " + name_ +
+                " could not be delivered");
 }
 
 DeviceTarget resolveDevice(const std::string& name) {
-    std::string u = upper(name);
+    std::string u = upperAscii(name);
     if (u.compare(0, 5, "CUPS:") == 0) return {name.substr(5), false, false, true};
     if (!u.empty() && u.back() == ':') u.pop_back();
     if (u == "PRN") u = "LPT1";
@@ -106,23 +155,76 @@ DeviceTarget resolveDevice(const std::string& name) {
     return {name, false, true};
 }
 
-std::unique_ptr<OutputDevice> openOutputDevice(const std::string& name) {
-    DeviceTarget target = resolveDevice(name);
-    if (target.cups) return std::make_unique<OutputDevice>(openCupsSink(target.path), name);
-    int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
-    if (target.file) flags |= O_CREAT | O_TRUNC;
-    int fd = ::open(target.path.c_str(), flags, 0666);
-    if (fd < 0) {
-        std::string reason = std::strerror(errno);
-        std::string shown = target.path == name ? name : name + " (" + target.path + ")";
-        throw DeviceError("output device " + shown + ": " + reason);
+DeviceCheck::DeviceCheck() = default;
+DeviceCheck::DeviceCheck(DeviceCheck&&) noexcept = default;
+DeviceCheck& DeviceCheck::operator=(DeviceCheck&&) noexcept = default;
+DeviceCheck::~DeviceCheck() = default;
+
+DeviceCheck checkOutputDevice(const std::string& name, const std::string& keep) {
+    DeviceCheck c;
+    c.name_ = name;
+    c.target_ = resolveDevice(name);
+    const DeviceTarget& t = c.target_;
+    if (t.cups) {
+        c.sink_ = openCupsSink(t.path);
+        return c;
     }
-    if (target.printerPort) {
+    std::string shown = t.path == name ? name : name + " (" + t.path + ")";
+    auto refuse = [&](const std::string& reason) {
+        return DeviceError("output device " + shown + ": " + reason);
+    };
+    struct stat st {};
+    bool present = ::stat(t.path.c_str(), &st) == 0;
+    if (present && !keep.empty()) {
+        struct stat kept {};
+        if (::stat(keep.c_str(), &kept) == 0 && kept.st_dev == st.st_dev &&
+            kept.st_ino == st.st_ino)
+            throw refuse("that is the printer profile, which printing would destroy");
+    }
+    if (!present && t.file) {
+        // Created only once every other start-up check has passed.
+        std::filesystem::path dir = std::filesystem::path(t.path).parent_path();
+        if (dir.empty()) dir = ".";
+        if (::access(dir.c_str(), W_OK | X_OK) != 0) throw refuse(errnoText());
+        return c;
+    }
+    // Opening an existing file or device truncates nothing; non-blocking so
+    // that a FIFO without a reader fails here instead of hanging.
+    int fd = ::open(t.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENXIO && present && S_ISFIFO(st.st_mode))
+            throw refuse("it is a FIFO that no program is reading");
+        throw refuse(errnoText());
+    }
+    c.fd_.reset(fd);
+    return c;
+}
+
+std::unique_ptr<OutputDevice> openOutputDevice(DeviceCheck c) {
+    if (c.sink_) return std::make_unique<OutputDevice>(std::move(c.sink_), c.name_);
+    const DeviceTarget& t = c.target_;
+    if (!c.fd_) {
+        int fd =
+            ::open(t.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | O_CREAT, 0666);
+        if (fd < 0) throw DeviceError("output device " + c.name_ + ": " + errnoText());
+        c.fd_.reset(fd);
+    }
+    struct stat st {};
+    if (::fstat(c.fd_.get(), &st) == 0 && S_ISREG(st.st_mode) && t.file) {
+        // A file is created anew: an existing one loses its contents now.
+        if (::ftruncate(c.fd_.get(), 0) != 0)
+            throw DeviceError("output device " + c.name_ + ": " + errnoText());
+    }
+    if (t.printerPort) {
         // A printer off line or out of paper then fails the write instead of
         // blocking the program for ever.
-        (void)::ioctl(fd, LPABORT, 1);
+        (void)::ioctl(c.fd_.get(), LPABORT, 1);
     }
-    return std::make_unique<OutputDevice>(std::make_unique<FdSink>(fd), name);
+    return std::make_unique<OutputDevice>(std::make_unique<FdSink>(std::move(c.fd_)), c.name_);
+}
+
+std::unique_ptr<OutputDevice> openOutputDevice(const std::string& name) {
+    return openOutputDevice(checkOutputDevice(name));
 }
 
 } // namespace tagwell

@@ -2,6 +2,11 @@
 // write errors reported so that the user can retry or abandon.
 #pragma once
 
+#include "textio/result.h"
+#include "textio/unique_fd.h"
+
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -14,21 +19,33 @@ namespace tagwell {
 class ByteSink {
   public:
     virtual ~ByteSink() = default;
-    // Writes some of the bytes; returns how many, or -1 with error set.
-    virtual long write(const char* data, std::size_t size, std::string& error) = 0;
-    // Ends the stream (closing a job, say); false with error set on failure.
-    virtual bool finish(std::string&) { return true; }
+    // Writes some of the bytes: how many were taken, or the reason none were.
+    virtual Result<std::size_t> write(std::string_view bytes) = 0;
+    // Completes what was written so far as one job (a print job, say); the
+    // next write starts a new one. The failure leaves the job to be retried
+    // by the next write or finish.
+    virtual Status finish() { return {}; }
+    // Drops a job that failed and is not to be retried; the bytes lost.
+    virtual std::size_t discardJob() { return 0; }
+    // The name the jobs from now on carry where the device has jobs.
+    virtual void setJobTitle(const std::string&) {}
 };
 
-// A file descriptor: short writes and EINTR handled, closed on destruction.
+// How long a write may make no progress before it counts as an error.
+inline constexpr std::chrono::milliseconds kStallLimit{10000};
+
+// A file descriptor opened non-blocking: short writes resume, a write that
+// makes no progress for the stall limit fails with "printer not responding",
+// and a termination signal ends the wait at once (TerminationRequested).
 class FdSink : public ByteSink {
   public:
-    explicit FdSink(int fd) : fd_(fd) {}
-    ~FdSink() override;
-    long write(const char* data, std::size_t size, std::string& error) override;
+    explicit FdSink(UniqueFd fd, std::chrono::milliseconds stallLimit = kStallLimit)
+        : fd_(std::move(fd)), stallLimit_(stallLimit) {}
+    Result<std::size_t> write(std::string_view bytes) override;
 
   private:
-    int fd_;
+    UniqueFd fd_;
+    std::chrono::milliseconds stallLimit_;
 };
 
 // Start-up failure to open the device; what() names it and the reason.
@@ -43,6 +60,8 @@ class OutputDevice {
 
     OutputDevice(std::unique_ptr<ByteSink> sink, std::string name);
     ~OutputDevice();
+    OutputDevice(const OutputDevice&) = delete;
+    OutputDevice& operator=(const OutputDevice&) = delete;
 
     void setErrorHandler(ErrorHandler handler) { handler_ = std::move(handler); }
 
@@ -51,18 +70,31 @@ class OutputDevice {
     bool send(std::string_view bytes);
     // Writes out everything queued; false when abandoned.
     bool flush();
-    // Flushes and ends the stream; errors here are only reported.
-    void close();
+    // Before the user is asked anything: flushes and completes the job, so
+    // that what the question is about has been printed; the next bytes start
+    // a new job. False when abandoned.
+    bool endJob();
+    // The title of the jobs that follow ("NAME.LBL, 10 labels").
+    void setJobTitle(const std::string& title) { sink_->setJobTitle(title); }
+    // Ends the stream; the failure names what was sent and never delivered,
+    // during the session or now.
+    Status close();
 
     const std::string& name() const { return name_; }
     std::size_t pending() const { return buffer_.size() - written_; }
+    // Bytes sent but dropped after a write error was abandoned.
+    std::size_t lost() const { return lost_; }
 
   private:
+    bool retry(const std::string& reason);
+    void abandon();
+
     std::unique_ptr<ByteSink> sink_;
     std::string name_;
     ErrorHandler handler_;
     std::string buffer_;
     std::size_t written_ = 0;
+    std::size_t lost_ = 0;
     bool closed_ = false;
 };
 
@@ -78,7 +110,32 @@ struct DeviceTarget {
 };
 DeviceTarget resolveDevice(const std::string& name);
 
-// Opens the device named on the command line. Throws DeviceError.
+// Everything about the named device that can fail, checked without creating
+// or truncating anything: a name that resolves, a folder that exists, a FIFO
+// that some program reads, a device node that opens, a CUPS queue that the
+// server knows, and not the file `keep` (the profile). Throws DeviceError.
+// What it opened is handed to openOutputDevice.
+class DeviceCheck {
+  public:
+    DeviceCheck(DeviceCheck&&) noexcept;
+    DeviceCheck& operator=(DeviceCheck&&) noexcept;
+    ~DeviceCheck();
+
+  private:
+    friend DeviceCheck checkOutputDevice(const std::string&, const std::string&);
+    friend std::unique_ptr<OutputDevice> openOutputDevice(DeviceCheck);
+    DeviceCheck();
+    std::string name_;
+    DeviceTarget target_;
+    UniqueFd fd_;
+    std::unique_ptr<ByteSink> sink_;
+};
+DeviceCheck checkOutputDevice(const std::string& name, const std::string& keep = {});
+
+// Opens the checked device; only now is a file created or truncated.
+// Throws DeviceError.
+std::unique_ptr<OutputDevice> openOutputDevice(DeviceCheck checked);
+// Both steps at once.
 std::unique_ptr<OutputDevice> openOutputDevice(const std::string& name);
 
 } // namespace tagwell

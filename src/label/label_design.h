@@ -25,6 +25,7 @@ struct LabelDesign {
     // The encoding of the file last loaded, which a save keeps: a label kept
     // in a Linux editor stays UTF-8. A new design is written in CP437.
     TextEncoding fileEncoding = TextEncoding::Cp437;
+    std::string fileName; // the file last loaded or saved ("NAME.LBL"); empty for a new label
 
     LabelLine& line(int n) { return lines[static_cast<std::size_t>(n - 1)]; }
     const LabelLine& line(int n) const { return lines[static_cast<std::size_t>(n - 1)]; }

@@ -94,6 +94,7 @@ bool readLabelFile(const std::string& fileName, LabelDesign& design, FieldEditor
         const TextEncoding encoding = detectFileEncoding(*path);
         if (auto reader = TextReader::open(*path)) {
             design.fileEncoding = encoding;
+            design.fileName = path->filename().string();
             std::optional<Utf8ToCp437> utf8;
             if (isUtf8(encoding)) utf8.emplace();
             skipByteOrderMark(*reader, encoding);

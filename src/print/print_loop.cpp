@@ -39,11 +39,16 @@ class PrintLoop {
           device_(device) {}
 
     Status run() {
+        std::string name = design_.fileName.empty() ? "new label" : design_.fileName;
+        long count = run_.labelCount;
+        device_.setJobTitle(name + ", " + std::to_string(count) +
+                            (count == 1 ? " label" : " labels"));
         for (;;) {
             bool readSomething = startPass();
             if (mergeFile_ && !mergeFile_->status()) {
                 Status failed = mergeFile_->status();
                 closeMergeFile();
+                device_.endJob(); // what printed before is complete before the message
                 return failed;
             }
             run_.rows = rowsFor(run_.labelCount, run_.across);
@@ -55,7 +60,8 @@ class PrintLoop {
             if (!mergeFile_ || mergeFile_->atEnd() || endless) break;
         }
         closeMergeFile();
-        if (device_.send(profile_.resetCode)) device_.flush();
+        // The run's last job is completed before the menu waits for a key.
+        if (device_.send(profile_.resetCode)) device_.endJob();
         return {};
     }
 
@@ -94,20 +100,22 @@ class PrintLoop {
         return true;
     }
 
-    // The question, after what the screen claims printed has reached the device.
+    // The question, after what it asks about has been printed: the job so
+    // far is completed first, and the next row starts a new one.
     bool ask() {
-        if (!device_.flush() || !askContinueOrAbort(editor_)) return abandon();
+        if (!device_.endJob() || !askContinueOrAbort(editor_)) return abandon();
         return true;
     }
 
     bool abandon() {
         closeMergeFile();
+        device_.endJob(); // nothing stays pending after an abort
         return false;
     }
 
     void refuse() {
         closeMergeFile();
-        if (!device_.flush()) return;
+        if (!device_.endJob()) return;
         Console& console = editor_.console();
         console.printAt(10, 25, "Line is too long for label.");
         editor_.editField(fieldSpec(FieldKind::Text, 0));

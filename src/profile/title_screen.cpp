@@ -12,10 +12,10 @@ namespace tagwell {
 
 namespace {
 
-// Feeds the printer and waits until the bytes are out, so that what the
-// screen asks about next has been printed; false when the user gave up.
+// Feeds the printer and completes the job, so that what the screen asks
+// about next has been printed; false when the user gave up.
 bool sendNow(OutputDevice& device, std::string_view bytes) {
-    return device.send(bytes) && device.flush();
+    return device.send(bytes) && device.endJob();
 }
 
 std::string emptyLines(int n) {
@@ -48,6 +48,7 @@ void runTitleScreen(FieldEditor& editor, const PrinterProfile& profile, OutputDe
 
     if (editor.editField(fieldSpec(FieldKind::UpperCase, 1)).answer != "A") return;
 
+    device.setJobTitle("alignment");
     std::string numbers;
     for (int i = 1; i <= 6; ++i)
         numbers += numberLine(i);

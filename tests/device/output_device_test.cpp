@@ -21,10 +21,10 @@ TEST(OutputDevice, BuffersUntilFlushed) {
 // A sink that takes at most n bytes a call, to show short writes resume.
 struct TrickleSink : ByteSink {
     std::string out;
-    long write(const char* d, std::size_t n, std::string&) override {
-        std::size_t k = n < 3 ? n : 3;
-        out.append(d, k);
-        return static_cast<long>(k);
+    Result<std::size_t> write(std::string_view bytes) override {
+        std::size_t k = bytes.size() < 3 ? bytes.size() : 3;
+        out.append(bytes.substr(0, k));
+        return k;
     }
 };
 

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 // The field editor waits at (row, col) with the screen drawn whole.
 ::testing::AssertionResult fieldAt(Terminal& t, int row, int col, std::string_view onScreen) {

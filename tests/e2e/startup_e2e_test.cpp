@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <sys/stat.h>
 
 namespace tagwell::e2e {
 namespace {
@@ -45,8 +46,77 @@ TEST(StartupE2E, ShortProfileNamesTheLineAndPrintsNothing) {
     Terminal t(tagwell(ws, {"/OUT=out.prn"}));
     std::string err = expectFatal(t);
     EXPECT_NE(err.find("line 78"), std::string::npos) << err;
-    EXPECT_TRUE(ws.exists("out.prn"));
-    EXPECT_EQ(ws.read("out.prn"), "");
+    EXPECT_FALSE(ws.exists("out.prn")) << "a failed start created the output file";
+}
+
+// Every check that can fail comes before the output file is touched: an
+// existing file survives a failed start byte for byte.
+TEST(StartupE2E, AFailedStartLeavesTheOutputFileAsItWas) {
+    const std::string kept = "yesterday's labels\r\n";
+    struct Case {
+        const char* what;
+        bool profile;
+        const char* term;
+        const char* expected; // in the message
+    } cases[] = {
+        {"no profile", false, "xterm-256color", "tagwell.cfg"},
+        {"a terminal that cannot place the cursor", true, "dumb", "TERM=dumb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workspace ws;
+        if (c.profile) ws.writeProfile();
+        ws.write("labels.prn", kept);
+        Launch l = tagwell(ws, {"/OUT=labels.prn"});
+        l.term = c.term;
+        Terminal t(l);
+        std::string err = expectFatal(t);
+        EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+        EXPECT_EQ(ws.read("labels.prn"), kept);
+    }
+}
+
+TEST(StartupE2E, TheProfileAsOutputFileIsRefused) {
+    Workspace ws;
+    ws.writeProfile();
+    const std::string profile = ws.read("tagwell.cfg");
+    for (const char* name : {"tagwell.cfg", "./tagwell.cfg"}) {
+        Terminal t(tagwell(ws, {std::string("/OUT=") + name}));
+        std::string err = expectFatal(t);
+        EXPECT_NE(err.find("printer profile"), std::string::npos) << err;
+        EXPECT_EQ(ws.read("tagwell.cfg"), profile);
+    }
+}
+
+TEST(StartupE2E, AFifoThatNobodyReadsFailsAtOnce) {
+    Workspace ws;
+    ws.writeProfile();
+    ASSERT_EQ(::mkfifo((ws.path() / "pipe").c_str(), 0600), 0);
+    Terminal t(tagwell(ws, {"/OUT=pipe"}));
+    std::string err = expectFatal(t);
+    EXPECT_NE(err.find("no program is reading"), std::string::npos) << err;
+}
+
+// Arguments beginning with '-' are not DOS text: an unknown one is refused
+// before anything is opened (it would otherwise print to LPT1:).
+TEST(StartupE2E, UnknownOptionsAreRefusedAndHelpHasItsShortForms) {
+    for (const char* arg : {"--out=x.prn", "-x", "-"}) {
+        SCOPED_TRACE(arg);
+        Workspace ws;
+        ws.writeProfile();
+        Terminal t(tagwell(ws, {arg}));
+        EXPECT_EQ(t.waitForExit(), 2);
+        EXPECT_NE(t.errorOutput().find("Usage: tagwell"), std::string::npos) << t.errorOutput();
+        EXPECT_NE(t.errorOutput().find(arg), std::string::npos) << t.errorOutput();
+        EXPECT_FALSE(ws.exists("x.prn"));
+    }
+    for (const char* arg : {"-h", "/?", "--help"}) {
+        SCOPED_TRACE(arg);
+        Workspace ws;
+        Terminal t(tagwell(ws, {arg}));
+        EXPECT_TRUE(t.waitForText("Usage: tagwell")) << t.screenText();
+        EXPECT_EQ(t.waitForExit(), 0);
+    }
 }
 
 // The DOS colours of the text where `text` shows.
@@ -78,7 +148,7 @@ TEST(StartupE2E, EqualTextAndBackgroundFallBackToGreyOnBlack) {
 }
 
 TEST(StartupE2E, TerminationSignalsRestoreTheTerminal) {
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(sig);
         Workspace ws;
         ws.writeProfile();

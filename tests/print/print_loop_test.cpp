@@ -401,19 +401,18 @@ struct FailAtByte : ByteSink {
     std::size_t limit;
     bool failed = false;
     FailAtByte(std::string* o, std::size_t l) : out(o), limit(l) {}
-    long write(const char* data, std::size_t size, std::string& error) override {
-        if (!failed && out->size() + size > limit) {
+    Result<std::size_t> write(std::string_view bytes) override {
+        if (!failed && out->size() + bytes.size() > limit) {
             std::size_t part = limit - out->size();
             if (part > 0) {
-                out->append(data, part); // a short write, then the error
-                return static_cast<long>(part);
+                out->append(bytes.substr(0, part)); // a short write, then the error
+                return part;
             }
             failed = true;
-            error = "No space left on device";
-            return -1;
+            return fail("No space left on device");
         }
-        out->append(data, size);
-        return static_cast<long>(size);
+        out->append(bytes);
+        return bytes.size();
     }
 };
 

@@ -20,13 +20,10 @@ struct MemorySink : ByteSink {
     std::function<bool(std::size_t call)> failOn;
     std::size_t calls = 0;
     explicit MemorySink(std::string* o) : out(o) {}
-    long write(const char* data, std::size_t size, std::string& error) override {
-        if (failOn && failOn(++calls)) {
-            error = "injected failure";
-            return -1;
-        }
-        out->append(data, size);
-        return static_cast<long>(size);
+    Result<std::size_t> write(std::string_view bytes) override {
+        if (failOn && failOn(++calls)) return fail("injected failure");
+        out->append(bytes);
+        return bytes.size();
     }
 };
 
