@@ -1,5 +1,5 @@
 #include "app/bundled_profiles.h"
-#include "test_support.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 

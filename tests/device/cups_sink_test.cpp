@@ -1,5 +1,5 @@
 #include "device/output_device.h"
-#include "test_support.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 

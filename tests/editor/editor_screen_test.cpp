@@ -2,7 +2,7 @@
 
 #include "console/field_editor.h"
 #include "console/virtual_console.h"
-#include "test_support.h"
+#include "sample_profile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "label/label_design.h"
 
 #include "label/line_geometry.h"
-#include "test_support.h"
+#include "sample_profile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "label/label_listing.h"
 
 #include "console/virtual_console.h"
-#include "test_support.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // machine lets the tests mount one.
 #include "label/label_file.h"
 #include "label/save_label.h"
-#include "test_support.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 

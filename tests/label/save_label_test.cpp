@@ -3,7 +3,7 @@
 #include "console/field_editor.h"
 #include "console/virtual_console.h"
 #include "label/label_file.h"
-#include "test_support.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 

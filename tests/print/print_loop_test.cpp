@@ -5,6 +5,7 @@
 #include "console/virtual_console.h"
 #include "print/compose.h"
 #include "print/print_setup.h"
+#include "sample_profile.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "profile/printer_profile.h"
-#include "test_support.h"
+#include "temp_dir.h"
 #include "textio/text_reader.h"
 
 #include <gtest/gtest.h>

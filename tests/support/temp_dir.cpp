@@ -1,4 +1,4 @@
-#include "test_support.h"
+#include "temp_dir.h"
 
 #include <fstream>
 #include <iterator>

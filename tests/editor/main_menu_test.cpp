@@ -3,7 +3,8 @@
 #include "console/field_editor.h"
 #include "console/virtual_console.h"
 #include "editor/label_editor.h"
-#include "test_support.h"
+#include "sample_profile.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 

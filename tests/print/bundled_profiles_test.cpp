@@ -5,7 +5,7 @@
 #include "label/line_geometry.h"
 #include "print/print_setup.h"
 #include "profile/printer_profile.h"
-#include "test_support.h"
+#include "temp_dir.h"
 #include "textio/text_reader.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +78,9 @@ void checkProfile(const Expected& e) {
     PrinterProfile p = loadPrinterProfile(kExamples / e.file);
     EXPECT_FALSE(p.printerName.empty());
     for (const auto& help : p.helpLines)
-        EXPECT_LE(help.size() - static_cast<std::size_t>(std::count(help.begin(), help.end(), '|')), 80u) << help;
+        EXPECT_LE(help.size() - static_cast<std::size_t>(std::count(help.begin(), help.end(), '|')),
+                  80u)
+            << help;
 
     EXPECT_EQ(p.resetCode, bytes(e.reset));
     EXPECT_EQ(p.sixLpiCode, bytes(e.sixLpi));
