@@ -1,17 +1,10 @@
 #include "device/output_device.h"
 
-#include "device/cups_sink.h"
-#include "textio/ascii.h"
 #include "textio/termination.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <linux/lp.h>
 #include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tagwell {
@@ -21,15 +14,6 @@ constexpr std::size_t kBufferLimit = 8192;
 // After a device claims to be ready and still takes nothing (a printer port
 // without poll support), wait this long before asking again.
 constexpr int kBusyPauseMs = 20;
-
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-std::string errnoText() {
-    return std::strerror(errno);
-}
 } // namespace
 
 Result<std::size_t> FdSink::write(std::string_view bytes) {
@@ -43,7 +27,7 @@ Result<std::size_t> FdSink::write(std::string_view bytes) {
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) {
             if (errno == EPIPE) return fail("no program is reading any more (broken pipe)");
-            return fail(errnoText());
+            return fail(std::strerror(errno));
         }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) return fail("printer not responding");
@@ -131,100 +115,6 @@ Status OutputDevice::close() {
     if (lost_ == 0) return {};
     return fail(std::to_string(lost_) + (lost_ == 1 ? " byte" : " bytes") + " sent to " + name_ +
                 " could not be delivered");
-}
-
-DeviceTarget resolveDevice(const std::string& name) {
-    std::string u = upperAscii(name);
-    if (u.compare(0, 5, "CUPS:") == 0) return {name.substr(5), false, false, true};
-    if (!u.empty() && u.back() == ':') u.pop_back();
-    if (u == "PRN") u = "LPT1";
-    if (u.size() == 4 && u.compare(0, 3, "LPT") == 0 && u[3] >= '1' && u[3] <= '3') {
-        std::string n(1, static_cast<char>(u[3] - 1));
-        std::string tried;
-        for (std::string path : {"/dev/usb/lp" + n, "/dev/lp" + n}) {
-            if (exists(path)) return {path, true, false};
-            tried += (tried.empty() ? "" : ", ") + path;
-        }
-        throw DeviceError("no printer device for " + name + " (tried " + tried +
-                          "); to print to a file, start tagwell with /OUT=FILENAME");
-    }
-    if (u.size() == 4 && u.compare(0, 3, "COM") == 0 && u[3] >= '1' && u[3] <= '4')
-        return {"/dev/ttyS" + std::string(1, static_cast<char>(u[3] - 1)), false, false};
-    if (u == "NUL") return {"/dev/null", false, false};
-    if (name.empty()) throw DeviceError("output device: no name given after /OUT=");
-    return {name, false, true};
-}
-
-DeviceCheck::DeviceCheck() = default;
-DeviceCheck::DeviceCheck(DeviceCheck&&) noexcept = default;
-DeviceCheck& DeviceCheck::operator=(DeviceCheck&&) noexcept = default;
-DeviceCheck::~DeviceCheck() = default;
-
-DeviceCheck checkOutputDevice(const std::string& name, const std::string& keep) {
-    DeviceCheck c;
-    c.name_ = name;
-    c.target_ = resolveDevice(name);
-    const DeviceTarget& t = c.target_;
-    if (t.cups) {
-        c.sink_ = openCupsSink(t.path);
-        return c;
-    }
-    std::string shown = t.path == name ? name : name + " (" + t.path + ")";
-    auto refuse = [&](const std::string& reason) {
-        return DeviceError("output device " + shown + ": " + reason);
-    };
-    struct stat st {};
-    bool present = ::stat(t.path.c_str(), &st) == 0;
-    if (present && !keep.empty()) {
-        struct stat kept {};
-        if (::stat(keep.c_str(), &kept) == 0 && kept.st_dev == st.st_dev &&
-            kept.st_ino == st.st_ino)
-            throw refuse("that is the printer profile, which printing would destroy");
-    }
-    if (!present && t.file) {
-        // Created only once every other start-up check has passed.
-        std::filesystem::path dir = std::filesystem::path(t.path).parent_path();
-        if (dir.empty()) dir = ".";
-        if (::access(dir.c_str(), W_OK | X_OK) != 0) throw refuse(errnoText());
-        return c;
-    }
-    // Opening an existing file or device truncates nothing; non-blocking so
-    // that a FIFO without a reader fails here instead of hanging.
-    int fd = ::open(t.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENXIO && present && S_ISFIFO(st.st_mode))
-            throw refuse("it is a FIFO that no program is reading");
-        throw refuse(errnoText());
-    }
-    c.fd_.reset(fd);
-    return c;
-}
-
-std::unique_ptr<OutputDevice> openOutputDevice(DeviceCheck c) {
-    if (c.sink_) return std::make_unique<OutputDevice>(std::move(c.sink_), c.name_);
-    const DeviceTarget& t = c.target_;
-    if (!c.fd_) {
-        int fd =
-            ::open(t.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | O_CREAT, 0666);
-        if (fd < 0) throw DeviceError("output device " + c.name_ + ": " + errnoText());
-        c.fd_.reset(fd);
-    }
-    struct stat st {};
-    if (::fstat(c.fd_.get(), &st) == 0 && S_ISREG(st.st_mode) && t.file) {
-        // A file is created anew: an existing one loses its contents now.
-        if (::ftruncate(c.fd_.get(), 0) != 0)
-            throw DeviceError("output device " + c.name_ + ": " + errnoText());
-    }
-    if (t.printerPort) {
-        // A printer off line or out of paper then fails the write instead of
-        // blocking the program for ever.
-        (void)::ioctl(c.fd_.get(), LPABORT, 1);
-    }
-    return std::make_unique<OutputDevice>(std::make_unique<FdSink>(std::move(c.fd_)), c.name_);
-}
-
-std::unique_ptr<OutputDevice> openOutputDevice(const std::string& name) {
-    return openOutputDevice(checkOutputDevice(name));
 }
 
 } // namespace tagwell
