@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/keys.h"
+#include "console/lock_indicator.h"
 #include "console/screen_model.h"
 #include "textio/termination.h"
 
@@ -48,6 +49,9 @@ class Console {
     virtual int lockFlags() = 0;
     // Duration in clock ticks of 1/18.2 second.
     virtual void playTone(int hertz, double ticks) = 0;
+    // Refuses a typed key: the refusal tone, or what stands for it where
+    // tones are silent.
+    virtual void refuseKey() { playTone(kRefuseToneHz, kRefuseToneTicks); }
 
     // The screen as drawn so far (what the user sees after the next refresh).
     virtual const ScreenModel& screen() const = 0;

@@ -30,7 +30,12 @@ const EditResult& FieldEditor::editField(FieldSpec spec, std::string defaultText
     for (;;) {
         const int at = col + field.cursor() - 1;
         console_.placeCursor(row, at, field.insert() ? cursor_.insert() : cursor_.overwrite());
-        const FieldEffect effect = field.apply(nextKey(row, at), autoCapitalise_);
+        const Key key = nextKey(row, at);
+        if (key == Key::NoForm) {
+            console_.refuseKey();
+            continue;
+        }
+        const FieldEffect effect = field.apply(key, autoCapitalise_);
         if (effect == FieldEffect::Leave) break;
         if (effect == FieldEffect::ToggleAutoCapitalise) toggleAutoCapitalise();
         if (effect == FieldEffect::Show) console_.printAt(row, col, field.cells());

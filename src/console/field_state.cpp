@@ -1,6 +1,7 @@
 #include "console/field_state.h"
 
 #include "textio/ascii.h"
+#include "textio/charset.h"
 
 namespace tagwell {
 
@@ -24,8 +25,9 @@ std::optional<char> acceptCharacter(FieldKind kind, char typed, bool capitalise)
         return toUpperAscii(typed);
     case FieldKind::Text: break;
     }
-    if (byte < 32 || byte > 126) return std::nullopt;
-    return capitalise ? toUpperAscii(typed) : typed;
+    // Letters and signs of the code page above 127 too, but no control byte.
+    if (byte < 32 || byte == 127 || byte == 255) return std::nullopt;
+    return capitalise ? cp437Upper(typed) : typed;
 }
 
 FieldState::FieldState(FieldSpec spec, std::string_view defaultText) : spec_(spec) {

@@ -2,12 +2,31 @@
 
 #include "textio/cp437.h"
 
+#include <algorithm>
+
 #include <string_view>
 #include <vector>
 
 namespace tagwell {
 
 namespace {
+
+std::string utf8Of(char32_t ch) {
+    std::string out;
+    auto put = [&out](char32_t bits) { out.push_back(static_cast<char>(bits)); };
+    if (ch < 0x800) {
+        put(0xC0 | (ch >> 6));
+    } else if (ch < 0x10000) {
+        put(0xE0 | (ch >> 12));
+        put(0x80 | ((ch >> 6) & 0x3F));
+    } else {
+        put(0xF0 | (ch >> 18));
+        put(0x80 | ((ch >> 12) & 0x3F));
+        put(0x80 | ((ch >> 6) & 0x3F));
+    }
+    put(0x80 | (ch & 0x3F));
+    return out;
+}
 
 // Scan codes of the PC keys that the screens give no name of their own.
 constexpr std::uint8_t kCtrlHomeScan = 119;
@@ -157,10 +176,32 @@ void KeyDecoder::ground(char32_t ch) {
         out_.push_back(Key::ch(KeyChar::Enter));
     } else if (ch < 0x80) {
         out_.push_back(Key::ch(static_cast<std::uint8_t>(ch)));
-    } else if (auto byte = unicodeToCp437(ch)) {
-        out_.push_back(Key::ch(*byte));
+    } else {
+        typedAboveAscii(ch);
     }
-    // Anything else has no byte in the code page and is dropped.
+}
+
+void KeyDecoder::typedAboveAscii(char32_t ch) {
+    // A glyph the code page draws for a control byte (13 is a note) must not
+    // type that control key.
+    if (auto byte = unicodeToCp437(ch); byte && *byte >= 0x80) {
+        out_.push_back(Key::ch(*byte));
+        return;
+    }
+    if (ch < 0xA0) return; // C1 controls are not typed
+    // Else the nearest form, as text from a UTF-8 file gets it (o for o double
+    // acute, EUR for the euro); with none, a key that is refused aloud.
+    std::string nearest = nearest_.convert(utf8Of(ch));
+    const bool usable = !nearest.empty() && std::all_of(nearest.begin(), nearest.end(), [](char c) {
+        auto b = static_cast<unsigned char>(c);
+        return b != '?' && b >= 0x20 && b != 0x7F;
+    });
+    if (!usable) {
+        out_.push_back(Key::NoForm);
+        return;
+    }
+    for (char c : nearest)
+        out_.push_back(Key::ch(static_cast<std::uint8_t>(c)));
 }
 
 void KeyDecoder::escape(char32_t ch) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/keys.h"
+#include "textio/charset.h"
 
 #include <deque>
 #include <optional>
@@ -70,6 +71,7 @@ class KeyDecoder {
     enum class State { Ground, Escape, Csi, Ss3, LinuxFunction };
 
     void ground(char32_t ch);
+    void typedAboveAscii(char32_t ch);
     void escape(char32_t ch);
     void csi(char32_t ch);
     void ss3(char32_t ch);
@@ -80,6 +82,7 @@ class KeyDecoder {
     std::string params_;
     bool intermediate_ = false;
     std::deque<Key> out_;
+    Utf8ToCp437 nearest_;
 };
 
 } // namespace tagwell

@@ -23,6 +23,7 @@ constexpr Named kNamed[] = {
     {"tab", Key::ch(KeyChar::Tab)},
     {"esc", Key::ch(KeyChar::Esc)},
     {"bs", Key::ch(KeyChar::Backspace)},
+    {"noform", Key::NoForm},
     {"lt", Key::ch('<')},
     {"left", Key::ext(Scan::Left)},
     {"right", Key::ext(Scan::Right)},

@@ -13,6 +13,8 @@ inline constexpr std::uint8_t Backspace = 8;
 inline constexpr std::uint8_t Tab = 9;
 inline constexpr std::uint8_t Enter = 13;
 inline constexpr std::uint8_t Esc = 27;
+// A typed character the code page has no form for: refused with a tone.
+inline constexpr std::uint8_t NoForm = 0;
 } // namespace KeyChar
 
 // PC scan codes of the extended keys.
@@ -48,7 +50,7 @@ struct Key {
     static constexpr Key ext(std::uint8_t scan) { return Key{true, scan}; }
     friend constexpr bool operator==(Key, Key) = default;
 
-    static const Key Backspace, Tab, Enter, Esc;
+    static const Key Backspace, Tab, Enter, Esc, NoForm;
     static const Key ShiftTab, AltI, AltD, AltK, F1, Home, Up, PgUp, Left, Right, End, Down, PgDn,
         Ins, Del, CtrlLeft, CtrlRight, CtrlEnd;
 };
@@ -57,6 +59,7 @@ inline constexpr Key Key::Backspace = Key::ch(KeyChar::Backspace);
 inline constexpr Key Key::Tab = Key::ch(KeyChar::Tab);
 inline constexpr Key Key::Enter = Key::ch(KeyChar::Enter);
 inline constexpr Key Key::Esc = Key::ch(KeyChar::Esc);
+inline constexpr Key Key::NoForm = Key::ch(KeyChar::NoForm);
 inline constexpr Key Key::ShiftTab = Key::ext(Scan::ShiftTab);
 inline constexpr Key Key::AltI = Key::ext(Scan::AltI);
 inline constexpr Key Key::AltD = Key::ext(Scan::AltD);

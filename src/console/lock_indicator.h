@@ -33,5 +33,8 @@ inline constexpr int kLockToneBaseHz = 400;
 inline constexpr double kLockToneTicks = 0.4;
 inline constexpr int kCapitaliseToneHz = 4000;
 inline constexpr double kCapitaliseToneTicks = 0.04;
+// A typed character that the code page has no form for.
+inline constexpr int kRefuseToneHz = 880;
+inline constexpr double kRefuseToneTicks = 1.0;
 
 } // namespace tagwell

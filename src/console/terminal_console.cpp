@@ -326,6 +326,15 @@ int TerminalConsole::lockFlags() {
     return ((flags & K_CAPSLOCK) ? kCapsLock : 0) | ((flags & K_NUMLOCK) ? kNumLock : 0);
 }
 
+void TerminalConsole::refuseKey() {
+    // Away from the Linux console tones are silent: the terminal's bell
+    // (or its flash) stands in.
+    if (impl_->vt)
+        ModelConsole::refuseKey();
+    else
+        ::beep();
+}
+
 void TerminalConsole::playTone(int hertz, double ticks) {
     if (!impl_->vt || hertz <= 0 || !(ticks > 0)) return;
     constexpr long kTimerHz = 1193180;

@@ -27,6 +27,7 @@ class TerminalConsole : public ModelConsole {
     void waitForInput(int milliseconds) override;
     int lockFlags() override;
     void playTone(int hertz, double ticks) override;
+    void refuseKey() override;
 
   private:
     struct Impl;

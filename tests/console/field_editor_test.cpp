@@ -154,8 +154,21 @@ const EditCase kCases[] = {
      "A\x82"
      "1B    ",
      5},
-    {"a<x82><x7f><x01>b<enter>", 8, "", "ab", Key{}, false, "ab      ", 3},
-    {"a<x82>b<enter>", 308, "", "ab", Key{}, false, "ab      ", 3},
+    // The text kind takes CP437 letters above 127, no control byte.
+    {"a<x82><x7f><x01>b<enter>", 8, "",
+     "a\x82"
+     "b",
+     Key{}, false,
+     "a\x82"
+     "b     ",
+     4},
+    {"a<x82>b<xff><enter>", 308, "",
+     "a\x82"
+     "b",
+     Key{}, false,
+     "a\x82"
+     "b     ",
+     4},
     // Auto-capitalise
     {"<a-k>john smith-jones o'neil<enter>", 30, "", "John Smith-Jones O'Neil", Key::AltK, false,
      "John Smith-Jones O'Neil       ", 24},
@@ -211,11 +224,21 @@ TEST(FieldState, KindsTakeTheirCharacters) {
         bool capitalise;
         std::optional<char> entered;
     } cases[] = {
-        {FieldKind::Text, 'a', false, 'a'},        {FieldKind::Text, 'a', true, 'A'},
-        {FieldKind::Text, '~', true, '~'},         {FieldKind::Text, '\x1f', false, std::nullopt},
-        {FieldKind::Text, '\x7f', false, {}},      {FieldKind::Text, '\x82', true, std::nullopt},
-        {FieldKind::Numeric, '7', false, '7'},     {FieldKind::Numeric, 'a', true, std::nullopt},
-        {FieldKind::UpperCase, 'y', false, 'Y'},   {FieldKind::UpperCase, '\x82', false, '\x82'},
+        {FieldKind::Text, 'a', false, 'a'},
+        {FieldKind::Text, 'a', true, 'A'},
+        {FieldKind::Text, '~', true, '~'},
+        {FieldKind::Text, '\x1f', false, std::nullopt},
+        {FieldKind::Text, '\x7f', false, {}},
+        {FieldKind::Text, '\xff', false, {}},
+        {FieldKind::Text, '\x81', false, '\x81'},
+        {FieldKind::Text, '\x81', true, '\x9a'}, // u umlaut
+        {FieldKind::Text, '\xa4', true, '\xa5'},
+        {FieldKind::Text, '\x85', true, '\x85'}, // a grave: no capital
+        {FieldKind::Text, '\xdb', true, '\xdb'},
+        {FieldKind::Numeric, '7', false, '7'},
+        {FieldKind::Numeric, 'a', true, std::nullopt},
+        {FieldKind::UpperCase, 'y', false, 'Y'},
+        {FieldKind::UpperCase, '\x82', false, '\x82'},
         {FieldKind::UpperCase, '\xff', false, {}},
     };
     for (const auto& c : cases) {
@@ -396,6 +419,21 @@ TEST(FieldEditor, AltKSwitchesAutoCapitaliseAcrossFields) {
     EXPECT_FALSE(f.editor.autoCapitalise());
     EXPECT_EQ(s.text(7, 69, 3), std::string(3, kFullBlock));
     EXPECT_EQ(f.run(8, "", "ann<enter>").answer, "ann");
+}
+
+TEST(FieldEditor, NationalLettersAreTakenAndACharacterWithoutAFormIsRefusedAloud) {
+    FieldFixture f;
+    // M, u umlaut, then a character the code page lacks, then the rest.
+    EXPECT_EQ(f.run(10, "", "M\x81<noform>ller<enter>").answer, "M\x81ller");
+    EXPECT_EQ(f.console.tones(), (std::vector<Tone>{{80, 0.4}, {880, 1.0}}));
+    EXPECT_EQ(f.run(20, "",
+                    "<a-k>\x81"
+                    "ber caf\x82 \x87"
+                    "a<enter>")
+                  .answer,
+              "\x9a"
+              "ber Caf\x82 \x80"
+              "a");
 }
 
 TEST(FieldEditor, WaitForAnyKeyBehavesLikeAFieldOfWidthZero) {

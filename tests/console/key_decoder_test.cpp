@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include <string>
 #include <vector>
 
@@ -28,17 +30,31 @@ std::string decode(std::u32string_view chars, bool thenTimeout = true) {
 
 TEST(KeyDecoder, CharactersBecomeTheirKeys) {
     const std::pair<std::u32string_view, std::string> cases[] = {
-        {U"a", "a"},          {U"Z9 ", "Z9 "},    {U"\t", "<tab>"},
-        {U"\x08", "<bs>"},    {U"\x7f", "<bs>"},                      // the terminal's Backspace
-        {U"\r", "<enter>"},   {U"\n", "<enter>"}, {U"\x01", "<x01>"}, // Ctrl+A arrives as on a PC
-        {U"\u00e9", "<x82>"},                                         // e acute is CP437 130
-        {U"\u2588", "<xdb>"},                                         // a typed full block is 219
-        {U"\u20ac", ""},     // no euro sign in the code page
-        {U"\u0085", ""},     // C1 control
-        {U"a\u4e2db", "ab"}, // dropped without losing its neighbours
+        {U"a", "a"},
+        {U"Z9 ", "Z9 "},
+        {U"\t", "<tab>"},
+        {U"\x08", "<bs>"},
+        {U"\x7f", "<bs>"}, // the terminal's Backspace
+        {U"\r", "<enter>"},
+        {U"\n", "<enter>"},
+        {U"\x01", "<x01>"},          // Ctrl+A arrives as on a PC
+        {U"\u00e9", "<x82>"},        // e acute is CP437 130
+        {U"\u2588", "<xdb>"},        // a typed full block is 219
+        {U"\u20ac", "EUR"},          // no euro sign in the code page: its nearest form
+        {U"\u0085", ""},             // C1 control
+        {U"a\u4e2db", "a<noform>b"}, // no form at all: refused, its neighbours kept
+        // The glyphs of CR and Esc type no control key.
+        {U"\u266a\u2190", "<noform><lt>-"},
     };
     for (const auto& [in, want] : cases)
         EXPECT_EQ(decode(in), want) << "input of " << in.size() << " chars, want " << want;
+}
+
+TEST(KeyDecoder, LettersWithoutAFormTakeTheNearestOneOfTheLocale) {
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
+    EXPECT_EQ(decode(U"Mo\u0151r \u0141\u00f3d\u017a"), "Moor L<xa2>dz"); // o acute is in CP437
+    std::setlocale(LC_CTYPE, before.c_str());
 }
 
 TEST(KeyDecoder, LibraryKeysBecomePcScanCodes) {

@@ -157,7 +157,9 @@ TEST(TerminalE2E, KeysArriveAsPcKeys) {
         {"<end>", raw("\x1b[4~")},
         {"<bs>", raw("\x08")},
         {"<enter>", raw("\n")},
-        {"b", [](Terminal& t) { t.type("\u20acb"); }}, // no euro sign in CP437: dropped
+        // No form in CP437 and none near: a key that fields refuse aloud.
+        {"<noform>", [](Terminal& t) { t.type("\u4e2d"); }},
+        {"b", [](Terminal& t) { t.type("b"); }},
     };
     Workspace ws;
     Terminal t(probe(ws));
