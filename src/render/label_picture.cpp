@@ -1,0 +1,312 @@
+#include "render/label_picture.h"
+
+#include "profile/printer_profile.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace tagwell {
+
+namespace {
+
+constexpr std::uint32_t kLiner = 0xE2DCC6;
+constexpr std::uint32_t kLabel = 0xFFFFFF;
+constexpr std::uint32_t kOutline = 0x9C968A;
+constexpr std::uint32_t kHole = 0x5E5E5E;
+constexpr std::uint32_t kInk = 0x1C1C2A;
+constexpr std::uint32_t kWarn = 0xD42020;
+constexpr std::uint32_t kLegendPaper = 0xF6F6F6;
+constexpr std::uint32_t kLegendText = 0x202020;
+
+constexpr double kDotPitch = 1.0 / 72;   // the head's wires, one row apart
+constexpr double kWireRadius = 0.55 / 72; // a dot a little wider than its row
+constexpr double kEmphasisShift = 1.0 / 120;
+constexpr double kStrikeShift = 1.0 / 216;
+constexpr double kSlant = 0.25;             // italic: run across per row up
+constexpr double kSmallScale = 0.6;         // superscript and subscript height
+constexpr double kMaxPixels = 40e6;
+constexpr std::uint8_t kPassInk = 210;      // one pass of the ribbon
+
+int legendScale(int dpi) {
+    return std::max(1, static_cast<int>(std::lround(dpi / 100.0)));
+}
+
+double labelsWidth(int across) {
+    return across == 2 ? kAcrossPitchInches + kLabelWidthInches : kLabelWidthInches;
+}
+
+int pictureWidth(const StockLayout& l) {
+    return static_cast<int>(std::lround((2 * kLinerMarginInches + labelsWidth(l.across)) * l.dpi));
+}
+
+int stockHeight(const StockLayout& l) {
+    return static_cast<int>(
+        std::lround((kTopMarginInches + static_cast<double>(l.labelRows)) * l.dpi));
+}
+
+struct Canvas {
+    RgbImage& img;
+    void fill(int x0, int y0, int x1, int y1, std::uint32_t c) {
+        x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+        x1 = std::min(x1, img.width), y1 = std::min(y1, img.height);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                set(x, y, c);
+    }
+    void set(int x, int y, std::uint32_t c) {
+        std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
+                         static_cast<std::size_t>(x)) *
+                        3;
+        img.pixels[i] = static_cast<std::uint8_t>(c >> 16);
+        img.pixels[i + 1] = static_cast<std::uint8_t>(c >> 8);
+        img.pixels[i + 2] = static_cast<std::uint8_t>(c);
+    }
+    void disc(double cx, double cy, double r, std::uint32_t c) {
+        for (int y = static_cast<int>(cy - r); y <= static_cast<int>(cy + r) + 1; ++y)
+            for (int x = static_cast<int>(cx - r); x <= static_cast<int>(cx + r) + 1; ++x)
+                if (x >= 0 && y >= 0 && x < img.width && y < img.height &&
+                    std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= r)
+                    set(x, y, c);
+    }
+};
+
+std::uint8_t blend(std::uint8_t under, std::uint8_t over, std::uint8_t alpha) {
+    return static_cast<std::uint8_t>((under * (255 - alpha) + over * alpha + 127) / 255);
+}
+
+} // namespace
+
+std::uint32_t RgbImage::at(int x, int y) const {
+    std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+        3;
+    return (static_cast<std::uint32_t>(pixels[i]) << 16) |
+           (static_cast<std::uint32_t>(pixels[i + 1]) << 8) | pixels[i + 2];
+}
+
+int StockLayout::px(double x) const {
+    return static_cast<int>(std::floor((x + kLinerMarginInches) * dpi));
+}
+
+int StockLayout::py(double y) const {
+    return static_cast<int>(std::floor((y + kTopMarginInches) * dpi));
+}
+
+LabelPicture::LabelPicture(const GlyphSet& glyphs, StockLayout layout)
+    : glyphs_(glyphs), layout_(layout), width_(pictureWidth(layout)),
+      stockHeight_(stockHeight(layout)), dotRadius_(kWireRadius * layout.dpi) {
+    std::size_t n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(stockHeight_);
+    ink_.assign(n, 0);
+    warn_.assign(n, 0);
+}
+
+Status LabelPicture::checkSize(const StockLayout& layout, std::size_t legendLines) {
+    double h = stockHeight(layout) +
+               static_cast<double>(legendLines + 8) * 12 * legendScale(layout.dpi) * 2;
+    double pixels = static_cast<double>(pictureWidth(layout)) * h;
+    if (pixels > kMaxPixels)
+        return fail("the picture would be " + std::to_string(pictureWidth(layout)) + " x " +
+                    std::to_string(static_cast<long>(h)) +
+                    " pixels: ask for fewer rows or a lower dpi");
+    return {};
+}
+
+// Where the head puts its dots for one character.
+void LabelPicture::dotsOf(const Placement& p, std::vector<Dot>& out) const {
+    out.clear();
+    const int fw = glyphs_.width, fh = glyphs_.height;
+    const double colPitch = p.width / fw;
+    const double rowPitch = kDotPitch * 8 / fh;
+    double rp = rowPitch * ((p.style & style::tall) ? 2 : 1);
+    double top = p.y;
+    if (p.style & (style::superscript | style::subscript)) {
+        if (p.style & style::subscript) top += fh * rp * (1 - kSmallScale);
+        rp *= kSmallScale;
+    }
+    // Each column of the matrix is struck once, twice for wide characters.
+    const int kx = std::max(1, static_cast<int>(colPitch * 100 + 0.25));
+    const int ky = std::max(1, static_cast<int>(rp / kDotPitch + 0.25));
+    const double base = fh * 7.0 / 8;
+    auto add = [&](double x, double y) {
+        out.push_back({x, y});
+        if (p.style & style::emphasised) out.push_back({x + kEmphasisShift, y});
+        if (p.style & style::doubleStrike) out.push_back({x, y + kStrikeShift});
+    };
+    for (int r = 0; r < fh; ++r) {
+        std::uint32_t bits = glyphs_.rows[p.byte][static_cast<std::size_t>(r)];
+        if (!bits) continue;
+        double shift = (p.style & style::italic) ? (base - r - 0.5) * rp * kSlant : 0;
+        for (int c = 0; c < fw; ++c) {
+            if (!glyphs_.pixel(p.byte, c, r)) continue;
+            for (int j = 0; j < kx; ++j)
+                for (int i = 0; i < ky; ++i)
+                    add(p.x + c * colPitch + (j + 0.5) * colPitch / kx + shift,
+                        top + r * rp + (i + 0.5) * rp / ky);
+        }
+    }
+    auto rule = [&](double y) {
+        int n = std::max(1, static_cast<int>(std::lround(p.width * 120)));
+        for (int k = 0; k < n; ++k)
+            add(p.x + (k + 0.5) * p.width / n, y);
+    };
+    // The ninth wire underlines; overscore runs along the top row.
+    if (p.style & style::underline)
+        rule(p.y + (fh * ((p.style & style::tall) ? 2 : 1) + 0.5) * rowPitch);
+    if (p.style & style::overscore) rule(p.y + 0.5 * rowPitch);
+}
+
+void LabelPicture::stamp(std::vector<std::uint8_t>& layer, double x, double y) const {
+    const double cx = (x + kLinerMarginInches) * layout_.dpi;
+    const double cy = (y + kTopMarginInches) * layout_.dpi;
+    const double r = dotRadius_;
+    int x0 = std::max(0, static_cast<int>(std::floor(cx - r)));
+    int x1 = std::min(width_ - 1, static_cast<int>(std::floor(cx + r)));
+    int y0 = std::max(0, static_cast<int>(std::floor(cy - r)));
+    int y1 = std::min(stockHeight_ - 1, static_cast<int>(std::floor(cy + r)));
+    for (int py = y0; py <= y1; ++py)
+        for (int px = x0; px <= x1; ++px) {
+            double d = std::hypot(px + 0.5 - cx, py + 0.5 - cy);
+            double cover = std::clamp(r + 0.5 - d, 0.0, 1.0);
+            if (cover <= 0) continue;
+            auto add = static_cast<unsigned>(std::lround(cover * kPassInk));
+            std::uint8_t& v = layer[static_cast<std::size_t>(py) * static_cast<std::size_t>(width_) +
+                                    static_cast<std::size_t>(px)];
+            // Ink over ink darkens, as a second pass of the ribbon does.
+            v = static_cast<std::uint8_t>(v + add - v * add / 255);
+        }
+}
+
+bool LabelPicture::print(const Placement& p) {
+    dotsOf(p, dots_);
+    if (dots_.empty()) return true;
+    double minX = dots_[0].x, maxX = minX, minY = dots_[0].y, maxY = minY;
+    for (const Dot& d : dots_) {
+        minX = std::min(minX, d.x), maxX = std::max(maxX, d.x);
+        minY = std::min(minY, d.y), maxY = std::max(maxY, d.y);
+    }
+    // Inside when every dot centre lies on one label of the row it was
+    // printed with.
+    const double eps = 1e-6;
+    const double top = static_cast<double>(p.label);
+    bool inRow = minY >= top - eps && maxY <= top + kLabelHeightInches + eps;
+    bool inside = false;
+    for (int col = 0; col < layout_.across && inRow && !inside; ++col) {
+        double left = col * kAcrossPitchInches;
+        inside = minX >= left - eps && maxX <= left + kLabelWidthInches + eps;
+    }
+    auto& layer = inside ? ink_ : warn_;
+    double r = dotRadius_ / layout_.dpi;
+    if (maxX + r < -kLinerMarginInches || minY + r < -kTopMarginInches ||
+        minX - r > static_cast<double>(width_) / layout_.dpi ||
+        minY - r > static_cast<double>(stockHeight_) / layout_.dpi)
+        return inside;
+    for (const Dot& d : dots_)
+        stamp(layer, d.x, d.y);
+    return inside;
+}
+
+RgbImage LabelPicture::finish(const std::vector<LegendLine>& legend) const {
+    const int s = legendScale(layout_.dpi);
+    const int charW = glyphs_.width * s, lineH = (glyphs_.height + 4) * s;
+    const int pad = 6 * s;
+    const int perLine = std::max(1, (width_ - 2 * pad) / charW);
+    // Long legend lines wrap at blanks.
+    std::vector<LegendLine> lines;
+    for (const LegendLine& l : legend) {
+        std::string_view rest = l.text;
+        while (rest.size() > static_cast<std::size_t>(perLine)) {
+            std::size_t cut = rest.rfind(' ', static_cast<std::size_t>(perLine));
+            if (cut == std::string_view::npos || cut == 0) cut = static_cast<std::size_t>(perLine);
+            lines.push_back({std::string(rest.substr(0, cut)), l.warning});
+            rest.remove_prefix(cut);
+            while (!rest.empty() && rest[0] == ' ')
+                rest.remove_prefix(1);
+        }
+        lines.push_back({std::string(rest), l.warning});
+    }
+    RgbImage img;
+    img.width = width_;
+    img.height = stockHeight_ + 2 * pad + static_cast<int>(lines.size()) * lineH;
+    img.pixels.assign(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 3,
+                      0);
+    Canvas cv{img};
+    cv.fill(0, 0, width_, stockHeight_, kLiner);
+    // Tractor holes every half inch down both strips.
+    for (double y = 0.25; y < static_cast<double>(stockHeight_) / layout_.dpi; y += 0.5)
+        for (double x : {kLinerMarginInches / 2,
+                         static_cast<double>(width_) / layout_.dpi - kLinerMarginInches / 2})
+            cv.disc(x * layout_.dpi, y * layout_.dpi, 5.0 / 64 * layout_.dpi, kHole);
+    const int line = std::max(1, layout_.dpi / 100);
+    for (long row = 0; row < layout_.labelRows; ++row)
+        for (int col = 0; col < layout_.across; ++col) {
+            int x0 = layout_.px(col * kAcrossPitchInches);
+            int x1 = layout_.px(col * kAcrossPitchInches + kLabelWidthInches);
+            int y0 = layout_.py(static_cast<double>(row));
+            int y1 = layout_.py(static_cast<double>(row) + kLabelHeightInches);
+            cv.fill(x0 - line, y0 - line, x1 + line, y1 + line, kOutline);
+            cv.fill(x0, y0, x1, y1, kLabel);
+        }
+    for (int y = 0; y < stockHeight_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            std::size_t k = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                            static_cast<std::size_t>(x);
+            if (!ink_[k] && !warn_[k]) continue;
+            std::size_t i = k * 3;
+            for (int ch = 0; ch < 3; ++ch) {
+                int shift = 16 - 8 * ch;
+                std::uint8_t v = img.pixels[i + static_cast<std::size_t>(ch)];
+                v = blend(v, static_cast<std::uint8_t>(kInk >> shift), ink_[k]);
+                v = blend(v, static_cast<std::uint8_t>(kWarn >> shift), warn_[k]);
+                img.pixels[i + static_cast<std::size_t>(ch)] = v;
+            }
+        }
+    cv.fill(0, stockHeight_, width_, img.height, kLegendPaper);
+    int y = stockHeight_ + pad;
+    for (const LegendLine& l : lines) {
+        int x = pad;
+        for (char ch : l.text) {
+            auto b = static_cast<std::uint8_t>(ch);
+            for (int gy = 0; gy < glyphs_.height; ++gy)
+                for (int gx = 0; gx < glyphs_.width; ++gx)
+                    if (glyphs_.pixel(b, gx, gy))
+                        cv.fill(x + gx * s, y + 2 * s + gy * s, x + (gx + 1) * s,
+                                y + 2 * s + (gy + 1) * s, l.warning ? kWarn : kLegendText);
+            x += charW;
+        }
+        y += lineH;
+    }
+    return img;
+}
+
+Status writePng(const RgbImage& image, const std::filesystem::path& path) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr))
+        return fail(path.string() + ": " + png.message);
+    return {};
+}
+
+Result<RgbImage> readPng(const std::filesystem::path& path) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        return fail(path.string() + ": " + png.message);
+    png.format = PNG_FORMAT_RGB;
+    RgbImage img;
+    img.width = static_cast<int>(png.width);
+    img.height = static_cast<int>(png.height);
+    img.pixels.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, img.pixels.data(), 0, nullptr))
+        return fail(path.string() + ": " + png.message);
+    return img;
+}
+
+} // namespace tagwell

@@ -1,0 +1,55 @@
+// Console bitmap fonts (PSF1 and PSF2, plain or gzip-compressed) and the
+// code page 437 glyph set the renderer draws with.
+#pragma once
+
+#include "textio/result.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tagwell {
+
+// One PSF font: glyph bitmaps and the Unicode table that names them.
+struct PsfFont {
+    int width = 0;
+    int height = 0;
+    int bytesPerRow = 0;
+    std::vector<std::uint8_t> bitmaps; // glyph after glyph, rows top down
+    std::unordered_map<char32_t, int> glyphOf;
+    int glyphCount = 0;
+
+    bool pixel(int glyph, int x, int y) const;
+};
+
+// Reads a font from its bytes (decompressed). Fails on anything that is not a
+// whole PSF1 or PSF2 font with a Unicode table.
+Result<PsfFont> parsePsf(std::string_view bytes);
+// Reads a font file, gzip-compressed or not.
+Result<PsfFont> loadPsf(const std::filesystem::path& path);
+
+// The 256 glyphs of code page 437 in one cell size, 8 rows tall at most 32
+// columns wide; each row is a bit mask, bit (width - 1 - x) for column x.
+struct GlyphSet {
+    int width = 8;
+    int height = 8;
+    std::array<std::array<std::uint32_t, 16>, 256> rows{};
+    std::array<bool, 256> found{}; // false: drawn as the font's replacement
+
+    bool pixel(std::uint8_t byte, int x, int y) const {
+        return (rows[byte][static_cast<std::size_t>(y)] >> (width - 1 - x)) & 1u;
+    }
+};
+
+// Glyphs for every byte from the first font that has them; a font of another
+// height lends its glyph scaled to the first font's rows.
+GlyphSet cp437Glyphs(const std::vector<const PsfFont*>& fonts);
+
+// The console fonts of Debian's console-setup-linux (Uni2-VGA8, with Uni2-VGA16
+// lending the few glyphs it lacks) from /usr/share/consolefonts.
+Result<GlyphSet> loadDefaultGlyphs();
+
+} // namespace tagwell

@@ -1,0 +1,154 @@
+#include "render/renderer.h"
+
+#include "profile/printer_profile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace tagwell {
+
+namespace {
+
+// Past this much of a stream the rows are no longer counted.
+constexpr std::uint64_t kCountBudget = 256u << 20;
+// Characters kept for the picture; a stream that overprints more is cut.
+constexpr std::size_t kMaxPlacements = 1u << 20;
+// A line of the stream that runs past this is taken for a two-across line.
+constexpr double kTwoAcrossInches = 5.0;
+
+std::string rowsText(long n) {
+    return std::to_string(n) + (n == 1 ? " row" : " rows");
+}
+
+} // namespace
+
+struct LabelRenderer::Impl {
+    const PrinterProfile& profile;
+    const GlyphSet& glyphs;
+    RenderOptions options;
+    std::vector<Placement> placed;
+    bool placementsCut = false;
+    long shownRows = 0;
+    long lastLabel = 0;
+    StreamReader reader;
+
+    Impl(const PrinterProfile& p, const GlyphSet& g, RenderOptions o)
+        : profile(p), glyphs(g), options(o),
+          reader(p, o.rows, [this](const Placement& pl) { keep(pl); }) {}
+
+    void keep(const Placement& pl) {
+        shownRows = std::max(shownRows, pl.row + 1);
+        lastLabel = std::max(lastLabel, pl.label);
+        if (placed.size() < kMaxPlacements)
+            placed.push_back(pl);
+        else
+            placementsCut = true;
+    }
+};
+
+LabelRenderer::LabelRenderer(const PrinterProfile& profile, const GlyphSet& glyphs,
+                             RenderOptions options)
+    : impl_(std::make_unique<Impl>(profile, glyphs, options)) {}
+
+LabelRenderer::~LabelRenderer() = default;
+
+void LabelRenderer::feed(std::string_view bytes) {
+    impl_->reader.feed(bytes);
+}
+
+bool LabelRenderer::wantsMore() const {
+    return impl_->reader.bytesRead() < kCountBudget;
+}
+
+RenderedPicture LabelRenderer::finish() {
+    Impl& m = *impl_;
+    m.reader.finish();
+    RenderedPicture out;
+    RenderSummary& sum = out.summary;
+    sum.rowsInRun = m.reader.rowCount();
+    sum.countStopped = !wantsMore();
+    sum.rowsShown = std::min(m.options.rows, sum.rowsInRun);
+    sum.across = m.options.across == 2 || (m.options.across == 0 &&
+                                          m.reader.widestLine() > kTwoAcrossInches)
+                     ? 2
+                     : 1;
+    StockLayout layout;
+    layout.dpi = m.options.dpi;
+    layout.across = sum.across;
+    // Every row shown, and the labels a row that drifted down started on.
+    layout.labelRows =
+        std::clamp(std::max(sum.rowsShown, m.lastLabel + 1), 1L, m.options.rows + 1);
+    LabelPicture picture(m.glyphs, layout);
+    for (const Placement& p : m.placed)
+        if (!picture.print(p)) ++sum.outside;
+
+    auto& legend = out.legend;
+    std::string head = m.profile.printerName + ": ";
+    if (sum.rowsInRun == 0)
+        head += "the stream prints no label rows";
+    else
+        head += (sum.rowsShown == 1 ? "row 1" : "rows 1 to " + std::to_string(sum.rowsShown)) +
+                " of " + (sum.countStopped ? "more than " : "") + std::to_string(sum.rowsInRun) +
+                (sum.across == 2 ? ", two across" : ", one across");
+    legend.push_back({head + ".", false});
+    if (sum.outside > 0)
+        legend.push_back({std::to_string(sum.outside) +
+                              (sum.outside == 1 ? " character falls" : " characters fall") +
+                              " outside its label (in red).",
+                          true});
+    else
+        legend.push_back({"Every character is inside its label.", false});
+    const ReadNotes& notes = m.reader.notes();
+    std::string notShown, unread;
+    for (std::size_t j = 0; j < notes.plainStyles.size(); ++j) {
+        std::string& list = notes.plainStyles[j] == 2 ? unread : notShown;
+        if (notes.plainStyles[j] == 0) continue;
+        list += (list.empty() ? "" : " ") + std::string(1, kStyleLetters[j]);
+    }
+    if (!unread.empty())
+        legend.push_back({"Styles drawn plain, their codes not understood: " + unread + ".", true});
+    if (!notShown.empty())
+        legend.push_back(
+            {"Styles drawn plain, the picture does not show what they do: " + notShown + ".",
+             false});
+    if (notes.unknownCodes > 0)
+        legend.push_back({std::to_string(notes.unknownCodes) +
+                              " control codes not understood were skipped.",
+                          true});
+    if (notes.truncated) legend.push_back({"The stream ends inside a control code.", true});
+    if (notes.stoppedPlacing || m.placementsCut)
+        legend.push_back({"Drawing stopped early: the stream holds more than a picture of " +
+                              rowsText(m.options.rows) + " can show.",
+                          true});
+    out.image = picture.finish(legend);
+    return out;
+}
+
+Status checkRenderOptions(const RenderOptions& options) {
+    if (options.dpi < 30 || options.dpi > 1200) return fail("--dpi must lie between 30 and 1200");
+    if (options.rows < 1 || options.rows > 1000) return fail("--rows must lie between 1 and 1000");
+    StockLayout layout;
+    layout.dpi = options.dpi;
+    layout.across = 2;
+    layout.labelRows = options.rows + 1;
+    return LabelPicture::checkSize(layout, 8);
+}
+
+Result<RenderedPicture> renderFile(std::FILE* file, const PrinterProfile& profile,
+                                   const GlyphSet& glyphs, const RenderOptions& options) {
+    if (auto ok = checkRenderOptions(options); !ok) return fail(ok.reason());
+    LabelRenderer renderer(profile, glyphs, options);
+    std::vector<char> buf(1u << 16);
+    while (renderer.wantsMore()) {
+        std::size_t n = std::fread(buf.data(), 1, buf.size(), file);
+        if (n > 0) renderer.feed(std::string_view(buf.data(), n));
+        if (n < buf.size()) {
+            if (std::ferror(file)) return fail(std::strerror(errno));
+            break;
+        }
+    }
+    return renderer.finish();
+}
+
+} // namespace tagwell

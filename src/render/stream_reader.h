@@ -1,0 +1,122 @@
+// Reads a printer byte stream as the printer does, with the codes of a
+// profile, and says where every character lands on the stock.
+#pragma once
+
+#include "render/command_set.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tagwell {
+
+struct PrinterProfile;
+
+namespace style {
+inline constexpr std::uint16_t emphasised = 1;
+inline constexpr std::uint16_t doubleStrike = 2;
+inline constexpr std::uint16_t italic = 4;
+inline constexpr std::uint16_t underline = 8;
+inline constexpr std::uint16_t tall = 16;
+inline constexpr std::uint16_t superscript = 32;
+inline constexpr std::uint16_t subscript = 64;
+inline constexpr std::uint16_t overscore = 128;
+} // namespace style
+
+// One printed character. Positions in inches: x from the left edge of the
+// first label, y from the top of the first row's label.
+struct Placement {
+    double x = 0;
+    double y = 0;
+    double width = 0.1; // the character's cell: 1/cpi inch
+    std::uint8_t byte = ' ';
+    std::uint16_t style = 0;
+    long row = 0;   // the label row it is printed with, from 0
+    long label = 0; // the row of labels on the stock that row started on
+};
+
+// What the picture cannot show, for the legend.
+struct ReadNotes {
+    // Per style letter (A = 0): 0 shown, 1 holds a command the picture does not
+    // show, 2 holds a code that neither command set knows.
+    std::array<std::uint8_t, 20> plainStyles{};
+    long unknownCodes = 0; // outside the profile's style codes
+    bool truncated = false; // the stream ends inside a control code
+    bool stoppedPlacing = false; // the rows wanted did not end within the budget
+};
+
+class StreamReader {
+  public:
+    // rowsWanted: label rows to report placements for; after them the rest
+    // of the stream is only counted.
+    StreamReader(const PrinterProfile& profile, long rowsWanted,
+                 std::function<void(const Placement&)> place);
+
+    void feed(std::string_view bytes);
+    void finish();
+
+    // Rows of labels in the whole stream: each ends at a line that holds
+    // nothing but its line end.
+    long rowCount() const;
+    bool placing() const { return placing_; }
+    double widestLine() const { return widest_; } // inches, while placing
+    const ReadNotes& notes() const { return notes_; }
+    std::uint64_t bytesRead() const { return bytesRead_; }
+
+  private:
+    struct State {
+        double cpi = 10;        // of the last pitch command
+        bool fromProfile = false; // cpi is the profile's, wide and condensed included
+        bool condensed = false;
+        bool wide = false;
+        bool wideLine = false;
+        bool profileCondensed = false; // what the profile's pitch code selected
+        bool profileWide = false;
+        int spacing216 = 36;    // 1/6 inch
+        int pendingA72 = -1;    // Proprinter ESC A, waiting for ESC 2
+        std::uint16_t style = 0;
+    };
+    struct ProfileCode {
+        std::string bytes;
+        enum Kind { reset, six, eight, pitch, style } kind;
+        int index; // pitch (0..7) or style letter (0..19)
+    };
+
+    std::size_t step(std::string_view rest, bool atEnd);
+    void apply(const Command& c, int styleLetter);
+    void applyCode(const ProfileCode& code);
+    void printable(std::uint8_t byte);
+    void lineFeed(long feed216);
+    void interpret(std::string_view code, int styleLetter);
+    void markLine();
+    void count(std::string_view bytes);
+    double advance() const;
+
+    const PrinterProfile& profile_;
+    CommandSet set_;
+    std::vector<ProfileCode> codes_; // longest first
+    std::array<bool, 32> codeStarts_{};
+    long rowsWanted_;
+    std::function<void(const Placement&)> place_;
+
+    State st_;
+    double x_ = 0;
+    long y216_ = 0; // in 1/216 inch, the finest feed of the command sets
+    double widest_ = 0;
+    std::size_t skip_ = 0;
+    int untilNul_ = 0;
+    std::string carry_;
+    bool placing_ = true;
+    bool lineHasBytes_ = false;
+    bool rowStarted_ = false;
+    bool rowHasFullLine_ = false;
+    long rowsDone_ = 0;
+    long rowLabel_ = 0;
+    std::uint64_t bytesRead_ = 0;
+    ReadNotes notes_;
+};
+
+} // namespace tagwell
