@@ -130,8 +130,8 @@ ParseStatus escape(std::string_view b, CommandSet set, Command& out) {
     case '\\':
         if (ibm) return withData(2, 1); // prints bytes from the all-characters table
         if (b.size() < 4) return ParseStatus::needMore;
-        out = make(Op::relativePos, 4,
-                   static_cast<std::int16_t>(byteAt(b, 2) | (byteAt(b, 3) << 8)));
+        out =
+            make(Op::relativePos, 4, static_cast<std::int16_t>(byteAt(b, 2) | (byteAt(b, 3) << 8)));
         return ParseStatus::complete;
     case '*': {
         if (b.size() < 5) return ParseStatus::needMore;

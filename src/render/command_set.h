@@ -18,8 +18,8 @@ enum class CommandSet { escp, proprinter };
 CommandSet commandSetFor(const PrinterProfile& profile);
 
 enum class Op : std::uint8_t {
-    text,       // a printable byte
-    ignored,    // a control byte the picture has nothing for (NUL, BEL, ...)
+    text,    // a printable byte
+    ignored, // a control byte the picture has nothing for (NUL, BEL, ...)
     carriageReturn,
     lineFeed,
     backspace,
@@ -39,7 +39,7 @@ enum class Op : std::uint8_t {
     underline,
     overscore,
     tall,
-    superSub,     // value: 0 superscript, 1 subscript
+    superSub, // value: 0 superscript, 1 subscript
     superSubOff,
     masterSelect, // value: the ESC ! bits
     absolutePos,  // value: 1/60 inch from the left margin
@@ -51,9 +51,9 @@ enum class Op : std::uint8_t {
 struct Command {
     Op op = Op::text;
     int value = 0;
-    std::size_t length = 1;   // bytes of the command itself
-    std::size_t skip = 0;     // data bytes that follow it (bit images and the like)
-    bool untilNul = false;    // data runs to a NUL byte (tab stops)
+    std::size_t length = 1; // bytes of the command itself
+    std::size_t skip = 0;   // data bytes that follow it (bit images and the like)
+    bool untilNul = false;  // data runs to a NUL byte (tab stops)
 };
 
 enum class ParseStatus { complete, needMore };

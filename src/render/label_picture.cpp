@@ -21,14 +21,15 @@ constexpr std::uint32_t kWarn = 0xD42020;
 constexpr std::uint32_t kLegendPaper = 0xF6F6F6;
 constexpr std::uint32_t kLegendText = 0x202020;
 
-constexpr double kDotPitch = 1.0 / 72;   // the head's wires, one row apart
+constexpr double kDotPitch = 1.0 / 72;    // the head's wires, one row apart
 constexpr double kWireRadius = 0.55 / 72; // a dot a little wider than its row
+constexpr double kEdgeSlack = 0.02;       // registration of the stock in the tractor
 constexpr double kEmphasisShift = 1.0 / 120;
 constexpr double kStrikeShift = 1.0 / 216;
-constexpr double kSlant = 0.25;             // italic: run across per row up
-constexpr double kSmallScale = 0.6;         // superscript and subscript height
+constexpr double kSlant = 0.25;     // italic: run across per row up
+constexpr double kSmallScale = 0.6; // superscript and subscript height
 constexpr double kMaxPixels = 40e6;
-constexpr std::uint8_t kPassInk = 210;      // one pass of the ribbon
+constexpr std::uint8_t kPassInk = 210; // one pass of the ribbon
 
 int legendScale(int dpi) {
     return std::max(1, static_cast<int>(std::lround(dpi / 100.0)));
@@ -80,9 +81,9 @@ std::uint8_t blend(std::uint8_t under, std::uint8_t over, std::uint8_t alpha) {
 } // namespace
 
 std::uint32_t RgbImage::at(int x, int y) const {
-    std::size_t i =
-        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
-        3;
+    std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                     static_cast<std::size_t>(x)) *
+                    3;
     return (static_cast<std::uint32_t>(pixels[i]) << 16) |
            (static_cast<std::uint32_t>(pixels[i + 1]) << 8) | pixels[i + 2];
 }
@@ -122,14 +123,14 @@ void LabelPicture::dotsOf(const Placement& p, std::vector<Dot>& out) const {
     const double rowPitch = kDotPitch * 8 / fh;
     double rp = rowPitch * ((p.style & style::tall) ? 2 : 1);
     double top = p.y;
+    const double base = fh * 7.0 / 8; // the foot of capitals
     if (p.style & (style::superscript | style::subscript)) {
-        if (p.style & style::subscript) top += fh * rp * (1 - kSmallScale);
+        if (p.style & style::subscript) top += base * rp * (1 - kSmallScale);
         rp *= kSmallScale;
     }
     // Each column of the matrix is struck once, twice for wide characters.
     const int kx = std::max(1, static_cast<int>(colPitch * 100 + 0.25));
     const int ky = std::max(1, static_cast<int>(rp / kDotPitch + 0.25));
-    const double base = fh * 7.0 / 8;
     auto add = [&](double x, double y) {
         out.push_back({x, y});
         if (p.style & style::emphasised) out.push_back({x + kEmphasisShift, y});
@@ -172,8 +173,9 @@ void LabelPicture::stamp(std::vector<std::uint8_t>& layer, double x, double y) c
             double cover = std::clamp(r + 0.5 - d, 0.0, 1.0);
             if (cover <= 0) continue;
             auto add = static_cast<unsigned>(std::lround(cover * kPassInk));
-            std::uint8_t& v = layer[static_cast<std::size_t>(py) * static_cast<std::size_t>(width_) +
-                                    static_cast<std::size_t>(px)];
+            std::uint8_t& v =
+                layer[static_cast<std::size_t>(py) * static_cast<std::size_t>(width_) +
+                      static_cast<std::size_t>(px)];
             // Ink over ink darkens, as a second pass of the ribbon does.
             v = static_cast<std::uint8_t>(v + add - v * add / 255);
         }
@@ -195,7 +197,7 @@ bool LabelPicture::print(const Placement& p) {
     bool inside = false;
     for (int col = 0; col < layout_.across && inRow && !inside; ++col) {
         double left = col * kAcrossPitchInches;
-        inside = minX >= left - eps && maxX <= left + kLabelWidthInches + eps;
+        inside = minX >= left - kEdgeSlack && maxX <= left + kLabelWidthInches + kEdgeSlack;
     }
     auto& layer = inside ? ink_ : warn_;
     double r = dotRadius_ / layout_.dpi;
@@ -230,8 +232,8 @@ RgbImage LabelPicture::finish(const std::vector<LegendLine>& legend) const {
     RgbImage img;
     img.width = width_;
     img.height = stockHeight_ + 2 * pad + static_cast<int>(lines.size()) * lineH;
-    img.pixels.assign(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 3,
-                      0);
+    img.pixels.assign(
+        static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 3, 0);
     Canvas cv{img};
     cv.fill(0, 0, width_, stockHeight_, kLiner);
     // Tractor holes every half inch down both strips.

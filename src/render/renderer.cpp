@@ -69,16 +69,15 @@ RenderedPicture LabelRenderer::finish() {
     sum.rowsInRun = m.reader.rowCount();
     sum.countStopped = !wantsMore();
     sum.rowsShown = std::min(m.options.rows, sum.rowsInRun);
-    sum.across = m.options.across == 2 || (m.options.across == 0 &&
-                                          m.reader.widestLine() > kTwoAcrossInches)
-                     ? 2
-                     : 1;
+    sum.across =
+        m.options.across == 2 || (m.options.across == 0 && m.reader.widestLine() > kTwoAcrossInches)
+            ? 2
+            : 1;
     StockLayout layout;
     layout.dpi = m.options.dpi;
     layout.across = sum.across;
     // Every row shown, and the labels a row that drifted down started on.
-    layout.labelRows =
-        std::clamp(std::max(sum.rowsShown, m.lastLabel + 1), 1L, m.options.rows + 1);
+    layout.labelRows = std::clamp(std::max(sum.rowsShown, m.lastLabel + 1), 1L, m.options.rows + 1);
     LabelPicture picture(m.glyphs, layout);
     for (const Placement& p : m.placed)
         if (!picture.print(p)) ++sum.outside;
@@ -113,9 +112,9 @@ RenderedPicture LabelRenderer::finish() {
             {"Styles drawn plain, the picture does not show what they do: " + notShown + ".",
              false});
     if (notes.unknownCodes > 0)
-        legend.push_back({std::to_string(notes.unknownCodes) +
-                              " control codes not understood were skipped.",
-                          true});
+        legend.push_back(
+            {std::to_string(notes.unknownCodes) + " control codes not understood were skipped.",
+             true});
     if (notes.truncated) legend.push_back({"The stream ends inside a control code.", true});
     if (notes.stoppedPlacing || m.placementsCut)
         legend.push_back({"Drawing stopped early: the stream holds more than a picture of " +

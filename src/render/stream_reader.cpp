@@ -94,8 +94,9 @@ void StreamReader::lineFeed(long feed216) {
 void StreamReader::printable(std::uint8_t byte) {
     markLine();
     double w = advance();
-    if (placing_) place_(Placement{x_, static_cast<double>(y216_) / 216, w, byte, st_.style,
-                                   rowsDone_, rowLabel_});
+    if (placing_)
+        place_(Placement{x_, static_cast<double>(y216_) / 216, w, byte, st_.style, rowsDone_,
+                         rowLabel_});
     x_ += w;
     widest_ = std::max(widest_, x_);
 }
@@ -127,9 +128,7 @@ void StreamReader::apply(const Command& c, int styleLetter) {
         st_.pendingA72 = -1;
         break;
     case Op::spacingSet: st_.pendingA72 = c.value; break;
-    case Op::spacingStart:
-        st_.spacing216 = st_.pendingA72 >= 0 ? st_.pendingA72 * 3 : 36;
-        break;
+    case Op::spacingStart: st_.spacing216 = st_.pendingA72 >= 0 ? st_.pendingA72 * 3 : 36; break;
     case Op::feed: y216_ = std::max(0L, y216_ + c.value); break;
     case Op::pitch:
         st_.cpi = c.value;

@@ -43,8 +43,8 @@ struct ReadNotes {
     // Per style letter (A = 0): 0 shown, 1 holds a command the picture does not
     // show, 2 holds a code that neither command set knows.
     std::array<std::uint8_t, 20> plainStyles{};
-    long unknownCodes = 0; // outside the profile's style codes
-    bool truncated = false; // the stream ends inside a control code
+    long unknownCodes = 0;       // outside the profile's style codes
+    bool truncated = false;      // the stream ends inside a control code
     bool stoppedPlacing = false; // the rows wanted did not end within the budget
 };
 
@@ -68,15 +68,15 @@ class StreamReader {
 
   private:
     struct State {
-        double cpi = 10;        // of the last pitch command
+        double cpi = 10;          // of the last pitch command
         bool fromProfile = false; // cpi is the profile's, wide and condensed included
         bool condensed = false;
         bool wide = false;
         bool wideLine = false;
         bool profileCondensed = false; // what the profile's pitch code selected
         bool profileWide = false;
-        int spacing216 = 36;    // 1/6 inch
-        int pendingA72 = -1;    // Proprinter ESC A, waiting for ESC 2
+        int spacing216 = 36; // 1/6 inch
+        int pendingA72 = -1; // Proprinter ESC A, waiting for ESC 2
         std::uint16_t style = 0;
     };
     struct ProfileCode {
