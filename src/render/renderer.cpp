@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 namespace tagwell {
@@ -31,6 +32,7 @@ struct LabelRenderer::Impl {
     bool placementsCut = false;
     long shownRows = 0;
     long lastLabel = 0;
+    double lowest = 0; // the lowest line top placed, inches
     StreamReader reader;
 
     Impl(const PrinterProfile& p, const GlyphSet& g, RenderOptions o)
@@ -40,6 +42,7 @@ struct LabelRenderer::Impl {
     void keep(const Placement& pl) {
         shownRows = std::max(shownRows, pl.row + 1);
         lastLabel = std::max(lastLabel, pl.label);
+        lowest = std::max(lowest, pl.y);
         if (placed.size() < kMaxPlacements)
             placed.push_back(pl);
         else
@@ -76,8 +79,10 @@ RenderedPicture LabelRenderer::finish() {
     StockLayout layout;
     layout.dpi = m.options.dpi;
     layout.across = sum.across;
-    // Every row shown, and the labels a row that drifted down started on.
-    layout.labelRows = std::clamp(std::max(sum.rowsShown, m.lastLabel + 1), 1L, m.options.rows + 1);
+    // Every row shown, and the labels that rows drifting down print onto.
+    auto reached = static_cast<long>(std::floor(m.lowest)) + 1;
+    layout.labelRows =
+        std::clamp(std::max({sum.rowsShown, m.lastLabel + 1, reached}), 1L, m.options.rows + 1);
     LabelPicture picture(m.glyphs, layout);
     for (const Placement& p : m.placed)
         if (!picture.print(p)) ++sum.outside;
