@@ -72,51 +72,6 @@ int colorIndex(const VTermColor& c, bool foreground) {
 
 } // namespace
 
-Workspace::Workspace() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tagwell-e2e-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-Workspace::~Workspace() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-void Workspace::write(const std::string& name, std::string_view bytes) const {
-    std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string Workspace::read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool Workspace::exists(const std::string& name) const {
-    return std::filesystem::exists(path_ / name);
-}
-
-void Workspace::writeProfile(
-    const std::function<void(std::vector<std::string>& lines)>& edit) const {
-    std::ifstream in(std::string(TAGWELL_SOURCE_DIR) + "/examples/epson-fx-9pin.cfg",
-                     std::ios::binary);
-    std::string all(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
-    if (all.empty()) throw std::runtime_error("sample profile not found");
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < all.size();) {
-        std::size_t end = all.find("\r\n", at);
-        if (end == std::string::npos) end = all.size();
-        lines.push_back(all.substr(at, end - at));
-        at = end + 2;
-    }
-    if (edit) edit(lines);
-    std::string out;
-    for (const std::string& l : lines)
-        out += l + "\r\n";
-    write("tagwell.cfg", out);
-}
-
 int dosColor(int cursesIndex) {
     if (cursesIndex < 0 || cursesIndex > 15) return cursesIndex;
     int low = cursesIndex & 7;
@@ -127,12 +82,6 @@ int dosForeground(const ScreenCell& cell) {
     int fg = cell.fg;
     if (cell.bold && fg >= 0 && fg < 8) fg += 8;
     return dosColor(fg);
-}
-
-bool sameModes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
 Terminal::Terminal(const Launch& launch) : rows_(launch.rows), cols_(launch.cols) {
@@ -162,17 +111,10 @@ Terminal::Terminal(const Launch& launch) : rows_(launch.rows), cols_(launch.cols
     // Everything the child needs is built before fork.
     std::vector<std::string> args{launch.program};
     args.insert(args.end(), launch.args.begin(), launch.args.end());
-    std::vector<std::string> env{"TERM=" + launch.term, "LANG=" + launch.lang, "PATH=/usr/bin:/bin",
-                                 "HOME=" + launch.dir.string()};
-    for (const auto& [name, value] : launch.env)
-        env.push_back(name + "=" + value);
-    std::vector<char*> argv, envp;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> env =
+        childEnvironment(launch.term, launch.lang, launch.dir, launch.env);
+    std::vector<char*> argv = execArray(args);
+    std::vector<char*> envp = execArray(env);
     std::string dir = launch.dir.string();
 
     pid_ = ::fork();

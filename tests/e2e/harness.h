@@ -2,6 +2,8 @@
 // in as a terminal sends them, the screen comes back as cells.
 #pragma once
 
+#include "workspace.h"
+
 #include <vterm.h>
 
 #include <chrono>
@@ -20,25 +22,6 @@ namespace tagwell::e2e {
 using namespace std::chrono_literals;
 
 inline constexpr std::chrono::milliseconds kPatience = 10s;
-
-// A fresh directory for one run, removed afterwards.
-class Workspace {
-  public:
-    Workspace();
-    ~Workspace();
-    Workspace(const Workspace&) = delete;
-    Workspace& operator=(const Workspace&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    void write(const std::string& name, std::string_view bytes) const;
-    std::string read(const std::string& name) const;
-    bool exists(const std::string& name) const;
-    // The sample profile of the source tree, with its lines edited by `edit`.
-    void writeProfile(const std::function<void(std::vector<std::string>& lines)>& edit = {}) const;
-
-  private:
-    std::filesystem::path path_;
-};
 
 struct Launch {
     std::string program;
@@ -70,10 +53,6 @@ struct ScreenCell {
 int dosColor(int cursesIndex);
 // The DOS text colour a cell shows: on 8 colours bold stands for the bright half.
 int dosForeground(const ScreenCell& cell);
-
-// Whether two sets of terminal modes are the same in every field a program
-// changes when it takes over a terminal.
-bool sameModes(const termios& a, const termios& b);
 
 class Terminal {
   public:
