@@ -118,10 +118,12 @@ std::string writeLabelFile(const std::string& fileName, const LabelDesign& desig
 
     fs::path temp;
     int fd = -1;
-    if (std::string reason = ops.createTemp(dir, temp, fd); !reason.empty()) return reason;
+    // The name in the message shows the name as saved (its base cut to 8).
+    const std::string named = pathForScreen(target.filename()) + ": ";
+    if (std::string reason = ops.createTemp(dir, temp, fd); !reason.empty()) return named + reason;
     auto fail = [&](std::string reason) {
         ops.discard(fd, temp);
-        return reason;
+        return named + reason;
     };
     if (std::string reason = ops.write(fd, labelFileBytes(design)); !reason.empty())
         return fail(reason);

@@ -88,7 +88,7 @@ TEST(WriteLabelFile, EveryFailureLeavesTheOldFileWholeAndNoTemporaryFile) {
             break;
         }
         ++failures;
-        EXPECT_EQ(reason, "injected failure");
+        EXPECT_EQ(reason, "OLD.LBL: injected failure");
         EXPECT_EQ(readFile("OLD.LBL"), old) << "failing call " << n;
     }
     EXPECT_GE(failures, 4);
@@ -183,7 +183,7 @@ TEST(SaveLabelDialog, AFailedSaveSaysWhyAndAsksAgain) {
         return std::find(shown.begin(), shown.end(), screen) != shown.end();
     };
     EXPECT_TRUE(asked("Label not saved: no folder NODIR"));
-    EXPECT_TRUE(asked("Label not saved: injected failure"));
+    EXPECT_TRUE(asked("Label not saved: OLD.LBL: injected failure"));
     EXPECT_EQ(readFile("OLD.LBL"), labelFileBytes(sampleDesign()));
     EXPECT_EQ(entries(), std::set<std::string>{"OLD.LBL"});
     EXPECT_EQ(d.row(22, 1, 80), blanks(80)); // the message goes once the label is saved
