@@ -1,7 +1,8 @@
-#include "app/bundled_profiles.h"
 #include "app/command_line.h"
+#include "app/modes.h"
 #include "app/session.h"
 #include "console/terminal_console.h"
+#include "profile/bundled_profiles.h"
 #include "textio/file_names.h"
 #include "textio/termination.h"
 
@@ -12,6 +13,9 @@ namespace {
 
 constexpr const char* kUsage = R"(Usage: tagwell [/OUT=DEVICE]
        tagwell --help | -h | /? | --version | --profiles
+)";
+
+constexpr const char* kUsageRest = R"(
 
 Designs and prints labels on a printer driven by control codes. Run it in
 an 80x25 (or larger) terminal, in a directory that holds the printer profile
@@ -41,16 +45,20 @@ int main(int argc, char** argv) {
     // First of all, so that Ctrl+C while the start-up waits (a print server
     // that is slow to answer) ends the program with the usual status.
     installTerminationHandlers();
+    if (auto status = runCommandLineMode(argc, argv)) return *status;
     if (argc == 2 && std::strcmp(argv[1], "--profiles") == 0) {
         std::cout << listBundledProfiles(bundledProfileDir());
         return 0;
     }
     InteractiveStart start = parseInteractiveStart(argc, argv);
     switch (start.kind) {
-    case InteractiveStart::Help: std::cout << kUsage; return 0;
+    case InteractiveStart::Help:
+        std::cout << kUsage << commandLineModesUsage() << kUsageRest;
+        return 0;
     case InteractiveStart::Version: std::cout << "tagwell " << TAGWELL_VERSION << '\n'; return 0;
     case InteractiveStart::Refused:
-        std::cerr << "tagwell: unknown option " << start.argument << "\n\n" << kUsage;
+        std::cerr << "tagwell: unknown option " << start.argument << "\n\n"
+                  << kUsage << commandLineModesUsage() << kUsageRest;
         return 2;
     case InteractiveStart::Run: break;
     }

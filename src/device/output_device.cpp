@@ -82,6 +82,7 @@ bool OutputDevice::flush() {
             sink_->write(std::string_view(buffer_).substr(written_, buffer_.size() - written_));
         if (n && *n > 0) {
             written_ += *n;
+            delivered_ += *n;
             continue;
         }
         if (retry(n ? "the device accepts no more data" : n.reason()))

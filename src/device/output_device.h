@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -84,6 +85,8 @@ class OutputDevice {
     std::size_t pending() const { return buffer_.size() - written_; }
     // Bytes sent but dropped after a write error was abandoned.
     std::size_t lost() const { return lost_; }
+    // Bytes the sink has taken since the device was opened.
+    std::uint64_t delivered() const { return delivered_; }
 
   private:
     bool retry(const std::string& reason);
@@ -95,6 +98,7 @@ class OutputDevice {
     std::string buffer_;
     std::size_t written_ = 0;
     std::size_t lost_ = 0;
+    std::uint64_t delivered_ = 0;
     bool closed_ = false;
 };
 

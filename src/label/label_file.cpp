@@ -88,20 +88,25 @@ bool readLabelText(TextReader& reader, LabelDesign& design, Utf8ToCp437* utf8) {
     return true;
 }
 
+Status loadLabelFile(const std::filesystem::path& path, LabelDesign& design) {
+    const TextEncoding encoding = detectFileEncoding(path);
+    auto reader = TextReader::open(path);
+    if (!reader) return fail(reader.reason());
+    design.fileEncoding = encoding;
+    design.fileName = path.filename().string();
+    std::optional<Utf8ToCp437> utf8;
+    if (isUtf8(encoding)) utf8.emplace();
+    skipByteOrderMark(*reader, encoding);
+    bool whole = readLabelText(*reader, design, utf8 ? &*utf8 : nullptr);
+    if (!reader->status()) return reader->status();
+    if (!whole) return fail("line " + std::to_string(reader->lineNumber()) + ": not a label file");
+    return {};
+}
+
 bool readLabelFile(const std::string& fileName, LabelDesign& design, FieldEditor& editor) {
     bool whole = false;
-    if (auto path = resolveTypedName(fileName, NameUse::Open)) {
-        const TextEncoding encoding = detectFileEncoding(*path);
-        if (auto reader = TextReader::open(*path)) {
-            design.fileEncoding = encoding;
-            design.fileName = path->filename().string();
-            std::optional<Utf8ToCp437> utf8;
-            if (isUtf8(encoding)) utf8.emplace();
-            skipByteOrderMark(*reader, encoding);
-            whole = readLabelText(*reader, design, utf8 ? &*utf8 : nullptr) && reader->status();
-            reader->close();
-        }
-    }
+    if (auto path = resolveTypedName(fileName, NameUse::Open))
+        whole = loadLabelFile(*path, design).ok();
     if (!whole) {
         Console& console = editor.console();
         console.printAt(23, 20, kLabelFileError);

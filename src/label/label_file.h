@@ -2,6 +2,9 @@
 #pragma once
 
 #include "label/label_design.h"
+#include "textio/result.h"
+
+#include <filesystem>
 
 #include <string>
 
@@ -18,6 +21,10 @@ inline constexpr const char* kLabelFileError = "Error in file.  Press Enter to c
 // The name may begin with a drive and is matched without regard to case.
 // Returns true when the file was read whole.
 bool readLabelFile(const std::string& fileName, LabelDesign& design, FieldEditor& editor);
+
+// Reads the label file at path, without a screen; the failure says why
+// ("line 7: not a label file", or the reason the file cannot be read).
+Status loadLabelFile(const std::filesystem::path& path, LabelDesign& design);
 
 // The reading rules alone: false on a failure, with every field read before it
 // stored. A count that is not a number, beyond 16 bits or above 12 is a

@@ -111,11 +111,13 @@ std::string writeLabelFile(const std::string& fileName, const LabelDesign& desig
     // Replace the file that a case-blind look-up finds, under its own name.
     auto resolved = resolveTypedName(fileName, NameUse::Create);
     if (!resolved) return resolved.reason();
-    fs::path target = *resolved;
-    std::optional<fs::path> existing;
-    if (std::error_code ec; fs::exists(target, ec)) existing = target;
-    fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    return replaceFile(*resolved, labelFileBytes(design), ops);
+}
 
+std::string replaceFile(const fs::path& target, std::string_view bytes, SaveFileOps& ops) {
+    std::error_code ec;
+    bool existing = fs::exists(target, ec);
+    fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     fs::path temp;
     int fd = -1;
     // The name in the message shows the name as saved (its base cut to 8).
@@ -125,10 +127,9 @@ std::string writeLabelFile(const std::string& fileName, const LabelDesign& desig
         ops.discard(fd, temp);
         return named + reason;
     };
-    if (std::string reason = ops.write(fd, labelFileBytes(design)); !reason.empty())
-        return fail(reason);
+    if (std::string reason = ops.write(fd, bytes); !reason.empty()) return fail(reason);
     if (existing) {
-        if (std::string reason = ops.copyMode(*existing, fd); !reason.empty()) return fail(reason);
+        if (std::string reason = ops.copyMode(target, fd); !reason.empty()) return fail(reason);
     }
     std::string closed = ops.syncAndClose(fd);
     fd = -1;

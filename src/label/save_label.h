@@ -37,6 +37,12 @@ SaveFileOps& realSaveFileOps();
 std::string writeLabelFile(const std::string& fileName, const LabelDesign& design,
                            SaveFileOps& ops = realSaveFileOps());
 
+// Replaces the file target (or creates it) with bytes, atomically: a
+// temporary file in the same folder, flushed to disk, renamed over it; the
+// permissions of the old file are kept. Returns "" or the reason.
+std::string replaceFile(const std::filesystem::path& target, std::string_view bytes,
+                        SaveFileOps& ops = realSaveFileOps());
+
 // "Filename: " at row 21, column 30; asks again until a save succeeds.
 void saveLabelDialog(FieldEditor& editor, const LabelDesign& design,
                      SaveFileOps& ops = realSaveFileOps());

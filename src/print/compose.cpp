@@ -6,6 +6,8 @@
 #include "textio/numbers.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 
 namespace tagwell {
 
@@ -25,10 +27,8 @@ std::optional<Bars> serialBars(std::string_view text) {
     return Bars{open, close};
 }
 
-// Copies text into field from position start (from 1); nothing passes the end.
-void writeInto(char* field, std::size_t size, long start, std::string_view text) {
-    if (start < 1) start = 1;
-    auto from = static_cast<std::size_t>(start - 1);
+// Copies text into field from position from (from 0); nothing passes the end.
+void writeInto(char* field, std::size_t size, std::size_t from, std::string_view text) {
     if (from >= size) return;
     std::size_t n = std::min(text.size(), size - from);
     std::copy_n(text.data(), n, field + from);
@@ -40,15 +40,34 @@ int acrossGap(float cpi) {
     return 0;
 }
 
+// The w + 1 characters that replace a serial field from bar to bar: the
+// value right-aligned, then one blank; a value too long keeps its last
+// characters. out holds at least w + 1 characters.
+void serialCharacters(std::size_t w, std::int64_t value, char* out) {
+    char digits[24];
+    std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    char* end = std::to_chars(digits + 1, digits + sizeof digits - 1, magnitude).ptr;
+    digits[0] = value < 0 ? '-' : ' ';
+    *end++ = ' ';
+    auto n = static_cast<std::size_t>(end - digits);
+    std::size_t keep = std::min(n, w + 1);
+    std::fill_n(out, w + 1 - keep, ' ');
+    std::copy_n(end - keep, keep, out + (w + 1 - keep));
+}
+
 } // namespace
+
+std::optional<double> serialStart(std::string_view text) {
+    auto bars = serialBars(text);
+    if (!bars) return std::nullopt;
+    return parseNumber(text.substr(bars->open + 1, bars->close - bars->open - 1));
+}
 
 std::string fillSerialField(std::string_view text, std::int64_t value) {
     std::string out(text);
-    auto bars = serialBars(text);
-    if (!bars) return out;
-    std::size_t w = bars->close - bars->open;
-    std::string padded = std::string(w, ' ') + numberText(value);
-    out.replace(bars->open, w + 1, padded.substr(padded.size() - (w + 1)));
+    if (auto bars = serialBars(text))
+        serialCharacters(bars->close - bars->open, value, &out[bars->open]);
     return out;
 }
 
@@ -63,64 +82,95 @@ std::optional<int> fitPitch(long pitchValue, std::size_t textLength,
     return k;
 }
 
-ComposedLine composeLabelLine(const LabelLine& line, const LineRequest& request,
-                              const PrinterProfile& profile) {
-    ComposedLine out;
-    out.bytes = profile.resetCode;
+PreparedLine::PreparedLine(const LabelLine& line, const LineRequest& request,
+                           const PrinterProfile& profile, double serialShift)
+    : across_(request.across) {
+    bytes_ = profile.resetCode;
     bool sixLpi = request.lineCount == 5 || (request.lineCount != 7 && request.lineNumber <= 3);
-    out.bytes += sixLpi ? profile.sixLpiCode : profile.eightLpiCode;
+    bytes_ += sixLpi ? profile.sixLpiCode : profile.eightLpiCode;
     if (line.text.empty()) {
-        out.bytes += kCrLf;
-        return out;
+        bytes_ += kCrLf;
+        return;
+    }
+    auto k = fitPitch(pitchNumber(line), line.text.size(), profile);
+    if (!k) {
+        refused_ = true;
+        return;
+    }
+    const PitchEntry& entry = profile.pitches[static_cast<std::size_t>(*k - 1)];
+    bytes_ += entry.selectCode;
+    for (char c : line.styles) {
+        std::size_t pos = kStyleLetters.find(c);
+        if (pos != std::string_view::npos) bytes_ += profile.styleCodes[pos];
     }
 
     const bool twoAcross = request.across == 2;
-    // Copies only when a serial number changes the text.
-    std::string_view left = line.text;
-    std::string_view right = line.text;
-    std::string leftSerial, rightSerial;
-    if (auto bars = serialBars(line.text)) {
-        std::string_view inner =
-            std::string_view(line.text).substr(bars->open + 1, bars->close - bars->open - 1);
-        double n = parseNumber(inner);
-        std::int64_t s = roundHalfEven(n + static_cast<double>(request.across) *
-                                               static_cast<double>(request.row - 1));
-        leftSerial = fillSerialField(line.text, s);
-        left = leftSerial;
-        if (twoAcross) {
-            rightSerial = fillSerialField(line.text, s + 1);
-            right = rightSerial;
-        }
-    }
-
-    auto k = fitPitch(pitchNumber(line), line.text.size(), profile);
-    if (!k) {
-        out.refused = true;
-        return out;
-    }
-    const PitchEntry& entry = profile.pitches[static_cast<std::size_t>(*k - 1)];
-    out.bytes += entry.selectCode;
-
-    for (char c : line.styles) {
-        std::size_t pos = kStyleLetters.find(c);
-        if (pos != std::string_view::npos) out.bytes += profile.styleCodes[pos];
-    }
-
-    const long width = profile.charsPerLine(*k);
-    const long gap = twoAcross ? acrossGap(entry.cpi) : 0;
-    const auto size = static_cast<std::size_t>(twoAcross ? 2 * width + gap : width);
-    const std::size_t base = out.bytes.size();
-    out.bytes.reserve(base + size + kCrLf.size());
-    out.bytes.append(size, ' ');
-    char* field = out.bytes.data() + base;
+    const auto width = static_cast<std::size_t>(profile.charsPerLine(*k));
+    const std::size_t gap = twoAcross ? static_cast<std::size_t>(acrossGap(entry.cpi)) : 0;
+    fieldAt_ = bytes_.size();
+    fieldSize_ = twoAcross ? 2 * width + gap : width;
+    bytes_.append(fieldSize_, ' ');
+    bytes_ += kCrLf;
     // A centred text wider than the field starts at the field's start and is
     // cut like a left-aligned one, so nothing lands before the field.
     long start = line.center == "Y"
-                     ? std::max(1L, placementStart(width, static_cast<long>(line.text.size())))
+                     ? std::max(1L, placementStart(static_cast<long>(width),
+                                                   static_cast<long>(line.text.size())))
                      : 1L;
-    writeInto(field, size, start, left);
-    if (twoAcross && request.labelCount != 1) writeInto(field, size, width + gap + start, right);
-    out.bytes += kCrLf;
+    leftAt_ = static_cast<std::size_t>(start - 1);
+    rightAt_ = width + gap + leftAt_;
+    right_ = twoAcross && request.labelCount != 1;
+    char* field = bytes_.data() + fieldAt_;
+    writeInto(field, fieldSize_, leftAt_, line.text);
+    if (right_) writeInto(field, fieldSize_, rightAt_, line.text);
+
+    if (auto bars = serialBars(line.text)) {
+        width_ = bars->close - bars->open;
+        open_ = bars->open;
+        start_ = *serialStart(line.text) + serialShift;
+        overlap_ = right_ && leftAt_ + line.text.size() > rightAt_;
+        if (overlap_) text_ = line.text;
+    }
+}
+
+std::int64_t PreparedLine::serialValue(long row) const {
+    return roundHalfEven(start_ + static_cast<double>(across_) * static_cast<double>(row - 1));
+}
+
+void PreparedLine::appendTo(std::string& out, long row) const {
+    const std::size_t base = out.size();
+    out += bytes_;
+    if (!width_) return;
+    char* field = out.data() + base + fieldAt_;
+    std::int64_t s = serialValue(row);
+    std::int64_t next =
+        s < std::numeric_limits<std::int64_t>::max() ? s + 1 : s; // the right label's
+    if (overlap_) {
+        // The right copy overwrites the left one where they meet: both again, in order.
+        std::string copy = text_;
+        serialCharacters(width_, s, &copy[open_]);
+        writeInto(field, fieldSize_, leftAt_, copy);
+        serialCharacters(width_, next, &copy[open_]);
+        writeInto(field, fieldSize_, rightAt_, copy);
+        return;
+    }
+    char digits[64];
+    std::string longer;
+    char* chars = width_ + 1 <= sizeof digits ? digits : (longer.resize(width_ + 1), longer.data());
+    serialCharacters(width_, s, chars);
+    writeInto(field, fieldSize_, leftAt_ + open_, {chars, width_ + 1});
+    if (right_) {
+        serialCharacters(width_, next, chars);
+        writeInto(field, fieldSize_, rightAt_ + open_, {chars, width_ + 1});
+    }
+}
+
+ComposedLine composeLabelLine(const LabelLine& line, const LineRequest& request,
+                              const PrinterProfile& profile) {
+    PreparedLine prepared(line, request, profile);
+    ComposedLine out;
+    prepared.appendTo(out.bytes, request.row);
+    out.refused = prepared.refused();
     return out;
 }
 

@@ -29,6 +29,40 @@ struct ComposedLine {
 ComposedLine composeLabelLine(const LabelLine& line, const LineRequest& request,
                               const PrinterProfile& profile);
 
+// A label line worked out once for a pass (codes, pitch, field, placement),
+// so that a row costs a copy of its bytes and, with a serial field, the
+// number written into it.
+class PreparedLine {
+  public:
+    PreparedLine() = default;
+    // request.row is not used; serialShift moves the start number of the
+    // serial field.
+    PreparedLine(const LabelLine& line, const LineRequest& request, const PrinterProfile& profile,
+                 double serialShift = 0);
+
+    bool refused() const { return refused_; }
+    bool hasSerial() const { return width_ > 0; }
+    // Appends the line's bytes for a row (from 1 within the pass).
+    void appendTo(std::string& out, long row) const;
+    // The serial value of the left (or only) label of a row.
+    std::int64_t serialValue(long row) const;
+
+  private:
+    std::string bytes_; // the whole line, the serial field as typed
+    bool refused_ = false;
+    // The serial field, when there is one: w (bar to bar) and the start
+    // number; where the field lies in bytes_ and where each copy begins.
+    std::size_t width_ = 0;
+    double start_ = 0;
+    int across_ = 1;
+    std::size_t open_ = 0; // the first bar, from 0 in the text
+    std::size_t fieldAt_ = 0, fieldSize_ = 0;
+    std::size_t leftAt_ = 0, rightAt_ = 0; // from 0 in the field
+    bool right_ = false;
+    bool overlap_ = false; // the copies meet (a text wider than its field)
+    std::string text_;
+};
+
 // Print pitch 1..8 for a pitch value and text length; empty when refused
 // (pitch value above 8). An empty text keeps a pitch below 1 as 0.
 std::optional<int> fitPitch(long pitchValue, std::size_t textLength, const PrinterProfile& profile);
@@ -36,5 +70,8 @@ std::optional<int> fitPitch(long pitchValue, std::size_t textLength, const Print
 // The text with its first pair of bars replaced by value, right-aligned over
 // the bars; unchanged when it has no pair of bars.
 std::string fillSerialField(std::string_view text, std::int64_t value);
+
+// The start number between the first pair of bars; empty without a pair.
+std::optional<double> serialStart(std::string_view text);
 
 } // namespace tagwell

@@ -65,6 +65,8 @@ class MergeFile {
     TextEncoding encoding() const { return encoding_; }
     // A failure when the file could not be read.
     const Status& status() const { return reader_.status(); }
+    // Bytes of the file taken so far; for progress shown to the user.
+    std::uint64_t consumed() const { return reader_.consumed(); }
 
   private:
     class CsvRows;

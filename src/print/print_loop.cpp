@@ -3,7 +3,7 @@
 #include "console/field_editor.h"
 #include "device/output_device.h"
 #include "print/compose.h"
-#include "print/merge_reader.h"
+#include "print/run_rows.h"
 #include "profile/printer_profile.h"
 #include "textio/numbers.h"
 
@@ -43,57 +43,30 @@ class PrintLoop {
         long count = run_.labelCount;
         device_.setJobTitle(name + ", " + std::to_string(count) +
                             (count == 1 ? " label" : " labels"));
-        for (;;) {
-            bool readSomething = startPass();
-            if (mergeFile_ && !mergeFile_->status()) {
-                Status failed = mergeFile_->status();
-                closeMergeFile();
-                device_.endJob(); // what printed before is complete before the message
-                return failed;
-            }
-            run_.rows = rowsFor(run_.labelCount, run_.across);
-            for (int r = 1; r <= run_.rows; ++r)
-                if (!printRow(r)) return {};
-            // A pass that reads nothing and prints nothing would repeat for
-            // ever without a chance to interrupt it.
-            bool endless = mergeFile_ && !readSomething && run_.rows == 0;
-            if (!mergeFile_ || mergeFile_->atEnd() || endless) break;
+        RunRows rows(design_, run_, profile_, mergeFile_);
+        while (rows.next())
+            if (!printRow(rows)) return {};
+        if (!rows.status()) {
+            device_.endJob(); // what printed before is complete before the message
+            return rows.status();
         }
-        closeMergeFile();
         // The run's last job is completed before the menu waits for a key.
         if (device_.send(profile_.resetCode)) device_.endJob();
         return {};
     }
 
   private:
-    // Reads the next merge record into the design; true when the file gave anything.
-    bool startPass() {
-        if (!mergeFile_ || mergeFile_->atEnd()) return false;
-        const MergeDirective& merge = run_.merge;
-        int keep = std::max(0, kLabelSlots - merge.directiveLine + 1);
-        MergeRecord record = mergeFile_->readRecord(merge.readsCount, merge.linesPerRecord, keep);
-        if (record.count) run_.labelCount = *record.count;
-        for (std::size_t k = 0; k < record.lines.size(); ++k)
-            design_.line(merge.directiveLine + static_cast<int>(k)).text =
-                std::move(record.lines[k]);
-        return record.count || !record.lines.empty();
-    }
-
     // False when the run ended during the row.
-    bool printRow(int r) {
+    bool printRow(const RunRows& rows) {
         if (editor_.console().readKey() && !ask()) return false;
-        int lines = std::min<int>(design_.lineCount, kLabelSlots);
-        for (int i = 1; i <= lines; ++i) {
-            LineRequest request{i, design_.lineCount, run_.across, run_.labelCount, r};
-            ComposedLine line = composeLabelLine(design_.line(i), request, profile_);
-            if (!device_.send(line.bytes)) return abandon();
-            if (line.refused) {
-                refuse();
-                return false;
-            }
+        row_.clear();
+        bool whole = rows.append(row_);
+        if (!device_.send(row_)) return abandon();
+        if (!whole) {
+            refuse();
+            return false;
         }
-        if (!device_.send(kCrLf)) return abandon();
-        if (r == 2 && !pauseDone_) {
+        if (rows.row() == 2 && !pauseDone_) {
             pauseDone_ = true;
             if (!ask()) return false;
         }
@@ -130,6 +103,7 @@ class PrintLoop {
     const PrinterProfile& profile_;
     OutputDevice& device_;
     bool pauseDone_ = false;
+    std::string row_; // the bytes of one row, kept to save allocations
 };
 
 } // namespace

@@ -13,7 +13,7 @@ constexpr int kEndOfFileMark = 26;
 constexpr std::size_t kChunk = 64 * 1024;
 } // namespace
 
-TextReader::TextReader(std::string contents) : buf_(std::move(contents)) {}
+TextReader::TextReader(std::string contents) : buf_(std::move(contents)), filled_(buf_.size()) {}
 
 TextReader::TextReader(std::FILE* file) : file_(file) {}
 
@@ -35,6 +35,7 @@ bool TextReader::fill() {
     std::size_t n = std::fread(buf_.data(), 1, kChunk, file_.get());
     buf_.resize(n);
     pos_ = 0;
+    filled_ += n;
     if (n == 0) {
         if (std::ferror(file_.get())) status_ = fail(std::strerror(errno));
         close();

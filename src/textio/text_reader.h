@@ -3,6 +3,7 @@
 
 #include "textio/result.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -42,6 +43,8 @@ class TextReader {
     // A failure when the file could not be read (an I/O error; reaching the
     // end is no failure).
     const Status& status() const { return status_; }
+    // Bytes of the file taken so far; for progress shown to the user.
+    std::uint64_t consumed() const { return filled_ - (buf_.size() - pos_); }
     void close();
 
   private:
@@ -58,6 +61,7 @@ class TextReader {
     bool ended_ = false;
     Status status_;
     long line_ = 1;
+    std::uint64_t filled_ = 0;
 };
 
 } // namespace tagwell

@@ -1,4 +1,4 @@
-#include "app/bundled_profiles.h"
+#include "profile/bundled_profiles.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

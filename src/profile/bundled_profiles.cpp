@@ -1,4 +1,4 @@
-#include "app/bundled_profiles.h"
+#include "profile/bundled_profiles.h"
 
 #include "profile/printer_profile.h"
 

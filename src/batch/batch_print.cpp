@@ -1,0 +1,392 @@
+#include "batch/batch_print.h"
+
+#include "batch/progress.h"
+#include "batch/serial_file.h"
+#include "device/output_device.h"
+#include "label/drives.h"
+#include "label/label_file.h"
+#include "label/line_geometry.h"
+#include "print/print_setup.h"
+#include "print/run_rows.h"
+#include "profile/bundled_profiles.h"
+#include "profile/printer_profile.h"
+#include "textio/file_names.h"
+#include "textio/result.h"
+#include "textio/termination.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <unistd.h>
+
+namespace tagwell {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kRowBatch = 64 * 1024; // bytes handed to the device at once
+
+Result<fs::path> findLabel(const std::string& name) {
+    auto path = resolveTypedName(name, NameUse::Open);
+    if (!path && !fs::path(name).has_extension()) {
+        if (auto withExtension = resolveTypedName(name + ".LBL", NameUse::Open))
+            return withExtension;
+    }
+    return path;
+}
+
+Status readLabel(RunInputs& in, const std::string& name) {
+    auto path = findLabel(name);
+    if (!path) return fail(path.reason());
+    in.labelPath = *path;
+    if (Status read = loadLabelFile(*path, in.design); !read)
+        return fail(path->string() + ": " + read.reason());
+    if (in.design.lineCount < 1)
+        return fail(path->string() + ": line 1: a label has 1 to 12 lines");
+    return {};
+}
+
+// Standard input copied to an unlinked temporary file, so that it can be
+// read twice as a file is: once to tell its encoding, once for the records.
+Result<MergeFile> spoolStandardInput(bool skipHeader) {
+    std::FILE* spool = std::tmpfile();
+    if (!spool) return fail(std::strerror(errno));
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(spool, std::fclose);
+    std::vector<char> chunk(64 * 1024);
+    for (;;) {
+        checkTermination();
+        ssize_t n = ::read(STDIN_FILENO, chunk.data(), chunk.size());
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(std::strerror(errno));
+        if (std::fwrite(chunk.data(), 1, static_cast<std::size_t>(n), spool) !=
+            static_cast<std::size_t>(n))
+            return fail(std::string("cannot be kept in a temporary file: ") + std::strerror(errno));
+    }
+    if (std::fflush(spool) != 0) return fail(std::strerror(errno));
+    // Opened again by name, the open file stays while the spool is closed.
+    return MergeFile::open("/proc/self/fd/" + std::to_string(::fileno(spool)), skipHeader);
+}
+
+// A profile file, or NAME or NAME.cfg among the bundled ones (case ignored).
+std::optional<fs::path> findProfile(const std::string& wanted) {
+    std::error_code ec;
+    if (fs::is_regular_file(wanted, ec)) return fs::path(wanted);
+    if (wanted.empty() || wanted.find('/') != std::string::npos) return std::nullopt;
+    for (const std::string& file : {wanted, wanted + ".cfg"})
+        if (auto found = findFileNoCase(bundledProfileDir() / file)) return found;
+    return std::nullopt;
+}
+
+Status readProfile(RunInputs& in, const std::optional<std::string>& wanted) {
+    try {
+        if (!wanted) {
+            in.profile = loadPrinterProfile();
+            in.profilePath = findFileNoCase(std::string(kProfileFileName)).value_or(fs::path());
+            return {};
+        }
+        auto path = findProfile(*wanted);
+        if (!path)
+            return fail(*wanted + ": no such profile file, nor a bundled profile of that name in " +
+                        bundledProfileDir().string() + " (tagwell --profiles lists them)");
+        in.profilePath = *path;
+        in.profile = loadPrinterProfile(*path);
+        return {};
+    } catch (const ProfileError& e) {
+        return fail(e.what());
+    }
+}
+
+std::string labelLine(const RunInputs& in, int line) {
+    return in.labelPath.string() + ": line " + std::to_string(2 * line + 1);
+}
+
+Status openMerge(RunInputs& in, const std::optional<std::string>& wanted) {
+    MergeDirective& merge = in.run.merge;
+    merge = findMergeDirective(in.design);
+    if (merge.directiveLine == 0) {
+        if (wanted)
+            return fail(in.labelPath.string() +
+                        ": no merge directive (%F=) in its lines, so --merge has nowhere to go");
+        return {};
+    }
+    if (!merge.readsCount && merge.linesPerRecord <= 0)
+        return fail(labelLine(in, merge.directiveLine) +
+                    ": the merge directive reads nothing (neither %N nor %L=), so the run "
+                    "would never end");
+    if (wanted && *wanted == "-") {
+        auto spooled = spoolStandardInput(merge.skipsHeader);
+        if (!spooled) return fail("standard input: " + spooled.reason());
+        in.mergeFile = std::move(*spooled);
+        return {};
+    }
+    std::string name = wanted ? *wanted : merge.fileName;
+    Result<MergeFile> file = openMergeFile(name, merge.skipsHeader);
+    // The label's own folder too, as when it is printed from elsewhere.
+    if (!file && !wanted && !in.labelPath.parent_path().empty())
+        if (auto beside =
+                openMergeFile((in.labelPath.parent_path() / name).string(), merge.skipsHeader))
+            file = std::move(beside);
+    if (!file) {
+        std::string from =
+            wanted ? "" : " (the merge file named in " + labelLine(in, merge.directiveLine) + ")";
+        return fail(file.reason() + from);
+    }
+    in.mergeFile = std::move(*file);
+    if (auto path = resolveTypedName(name, NameUse::Open)) {
+        in.mergePath = *path;
+        std::error_code ec;
+        auto size = fs::file_size(*path, ec);
+        if (!ec) in.mergeSize = size;
+    }
+    return {};
+}
+
+// A line the composition would refuse once it has text: a pitch above 8.
+Status checkPitches(const RunInputs& in) {
+    const MergeDirective& merge = in.run.merge;
+    for (int i = 1; i <= std::min<int>(in.design.lineCount, kLabelSlots); ++i) {
+        const LabelLine& line = in.design.line(i);
+        bool merged = merge.directiveLine > 0 && i >= merge.directiveLine &&
+                      i < merge.directiveLine + merge.linesPerRecord;
+        if (pitchNumber(line) > kPitchCount && (!line.text.empty() || merged))
+            return fail(labelLine(in, i) + ": pitch \"" + line.pitch +
+                        "\" is not one of 1 to 8 (Line is too long for label)");
+    }
+    return {};
+}
+
+Status setSerial(RunInputs& in, const BatchOptions& options) {
+    std::optional<std::int64_t>& start = in.serialStart;
+    start = options.serial;
+    if (options.serialFile) {
+        auto value = readSerialFile(*options.serialFile);
+        if (!value) return fail(value.reason());
+        start = *value;
+    }
+    if (!start) return {};
+    auto designed = firstSerialStart(in.design);
+    if (!designed)
+        return fail(in.labelPath.string() +
+                    ": no serial field (a number between two bars, such as |0001|) to start");
+    in.serialShift = static_cast<double>(*start) - *designed;
+    return {};
+}
+
+// Refuses an output file that is one of the inputs: creating it anew would
+// destroy what is about to be read.
+Status checkOutput(const RunInputs& in, const BatchOptions& options) {
+    DeviceTarget target;
+    try {
+        target = resolveDevice(options.device);
+    } catch (const DeviceError& e) {
+        return fail(e.what());
+    }
+    if (!target.file) return {};
+    std::vector<fs::path> inputs = {in.labelPath, in.profilePath, in.mergePath};
+    if (options.serialFile) inputs.emplace_back(*options.serialFile);
+    for (const fs::path& input : inputs) {
+        std::error_code ec;
+        if (!input.empty() && fs::equivalent(target.path, input, ec))
+            return fail("output file " + options.device + " is " + input.string() +
+                        ", an input of this run");
+    }
+    return {};
+}
+
+// The command that sends the rest of a failed run: the same words, with
+// --from-row moved on.
+std::string resumeCommand(const std::vector<std::string>& words, long fromRow) {
+    std::string out = "tagwell";
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (w == "--from-row") {
+            ++i;
+            continue;
+        }
+        if (w.rfind("--from-row=", 0) == 0) continue;
+        bool plain = !w.empty() && w.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                                                       "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+                                                       "-_./:=,+%@") == std::string::npos;
+        out += ' ';
+        if (plain) {
+            out += w;
+            continue;
+        }
+        out += '\'';
+        for (char c : w)
+            out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        out += '\'';
+    }
+    return out + " --from-row " + std::to_string(fromRow);
+}
+
+// What the device has taken, counted in whole rows.
+class Tally {
+  public:
+    void sent(std::uint64_t end, long runRow, int rowLabels, std::optional<std::int64_t> serial) {
+        pending_.push_back({end, runRow, rowLabels, serial});
+    }
+    void delivered(std::uint64_t bytes) {
+        while (!pending_.empty() && pending_.front().end <= bytes) {
+            const Mark& m = pending_.front();
+            ++rows;
+            labels += m.labels;
+            lastRow = m.runRow;
+            if (m.serial) lastSerial = m.serial;
+            pending_.pop_front();
+        }
+    }
+    long rows = 0;
+    long labels = 0;
+    long lastRow = 0;
+    std::optional<std::int64_t> lastSerial;
+
+  private:
+    struct Mark {
+        std::uint64_t end;
+        long runRow;
+        int labels;
+        std::optional<std::int64_t> serial;
+    };
+    std::deque<Mark> pending_;
+};
+
+// The share of the run sent so far, when it can be told: from the bytes of
+// the merge file read, or from the rows of a run without one.
+std::optional<double> shareDone(const RunInputs& in, const RunRows& rows) {
+    if (in.mergeFile && in.mergeSize && *in.mergeSize > 0)
+        return static_cast<double>(in.mergeFile->consumed()) / static_cast<double>(*in.mergeSize);
+    if (!in.run.merge.directiveLine && in.run.rows > 0)
+        return static_cast<double>(rows.runRow()) / static_cast<double>(in.run.rows);
+    return std::nullopt;
+}
+
+bool isPrintServer(const std::string& device) {
+    try {
+        return resolveDevice(device).cups;
+    } catch (const DeviceError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+Result<RunInputs> loadRunInputs(const BatchOptions& options) {
+    RunInputs in;
+    Status checks[] = {readLabel(in, options.label), readProfile(in, options.profile),
+                       openMerge(in, options.merge), checkPitches(in), setSerial(in, options)};
+    for (const Status& s : checks)
+        if (!s) return fail(s.reason());
+    in.run.labelCount = options.count;
+    // A label of one line is never asked about two across.
+    in.run.across = in.design.lineCount > 1 ? options.across : 1;
+    return in;
+}
+
+int runBatchPrint(const BatchOptions& options, std::ostream& err) {
+    const std::string me = "tagwell print: ";
+    auto loaded = loadRunInputs(options);
+    Status output = loaded ? checkOutput(*loaded, options) : Status();
+    if (!loaded || !output) {
+        err << me << (loaded ? output.reason() : loaded.reason()) << '\n';
+        return 1;
+    }
+    RunInputs& in = *loaded;
+
+    std::unique_ptr<OutputDevice> device;
+    try {
+        device = openOutputDevice(checkOutputDevice(options.device));
+    } catch (const DeviceError& e) {
+        err << me << e.what() << '\n';
+        return 1;
+    }
+    std::string failure;
+    device->setErrorHandler([&failure](const std::string& reason) {
+        failure = reason;
+        return false;
+    });
+    // One job per run, named so that a person knows it in the queue.
+    device->setJobTitle(in.labelPath.filename().string() + ", " + std::to_string(options.count) +
+                        (options.count == 1 ? " label" : " labels"));
+
+    Progress progress(!options.quiet && ::isatty(STDERR_FILENO), err);
+    Tally tally;
+    RunRows rows(in.design, in.run, in.profile, in.mergeFile, in.serialShift);
+    std::string batch;
+    std::uint64_t queued = 0;
+    bool ok = true;
+    auto hand = [&]() {
+        queued += batch.size();
+        ok = device->send(batch);
+        batch.clear();
+        tally.delivered(device->delivered());
+        return ok;
+    };
+    RunEnd end = RunEnd::Stopped;
+    int signal = 0;
+    try {
+        end = composeRows(rows, in.profile, options.fromRow, batch, [&](const RunRows& r) {
+            checkTermination();
+            tally.sent(queued + batch.size(), r.runRow(), r.labels(), r.lastSerial());
+            if (progress.enabled()) progress.update(tally.rows, tally.labels, shareDone(in, r));
+            return batch.size() < kRowBatch || hand();
+        });
+        if (end != RunEnd::Stopped) hand();
+        if (ok) ok = device->endJob();
+        if (ok) {
+            if (Status closed = device->close(); !closed) {
+                ok = false;
+                failure = closed.reason();
+            }
+        }
+    } catch (const TerminationRequested& t) {
+        signal = t.signal;
+        ok = false;
+    }
+    tally.delivered(device->delivered());
+    progress.clear();
+
+    std::string problem;
+    if (end == RunEnd::Refused)
+        problem = labelLine(in, rows.refusedLine()) + ": pitch is not one of 1 to 8";
+    else if (!rows.status())
+        problem = (in.mergePath.empty() ? std::string("standard input") : in.mergePath.string()) +
+                  ": " + rows.status().reason();
+    else if (signal)
+        problem = "stopped by signal " + std::to_string(signal);
+    else if (!ok)
+        problem = "printer error on " + options.device + ": " + failure;
+    if (!problem.empty()) {
+        // A print job that did not complete prints nothing of its rows.
+        if (isPrintServer(options.device) && (signal || !ok)) tally = Tally();
+        long next = tally.rows > 0 ? tally.lastRow + 1 : options.fromRow;
+        err << me << problem << "; " << tally.rows << (tally.rows == 1 ? " row (" : " rows (")
+            << tally.labels << (tally.labels == 1 ? " label)" : " labels)")
+            << " sent completely; to go on: " << resumeCommand(options.words, next)
+            << (options.merge == "-" ? " (with the same standard input)" : "") << '\n';
+        return signal ? 128 + signal : 1;
+    }
+    if (options.serialFile) {
+        std::int64_t following = tally.lastSerial ? *tally.lastSerial + 1 : *in.serialStart;
+        if (Status s = writeSerialFile(*options.serialFile, following); !s) {
+            err << me << "the run was printed, but " << s.reason() << '\n';
+            return 1;
+        }
+    }
+    if (!options.quiet) {
+        err << me << tally.labels << (tally.labels == 1 ? " label" : " labels") << " in "
+            << tally.rows << (tally.rows == 1 ? " row, " : " rows, ") << device->delivered()
+            << " bytes to " << options.device;
+        if (tally.lastSerial) err << ", last serial " << *tally.lastSerial;
+        err << '\n';
+    }
+    return 0;
+}
+
+} // namespace tagwell

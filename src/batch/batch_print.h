@@ -1,0 +1,56 @@
+// Printing a label file without screens: `tagwell print`.
+#pragma once
+
+#include "label/label_design.h"
+#include "print/merge_reader.h"
+#include "print/print_run.h"
+#include "profile/printer_profile.h"
+#include "textio/result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tagwell {
+
+struct BatchOptions {
+    std::string label;
+    std::int16_t count = 1;
+    int across = 1;
+    std::optional<std::string> merge; // "-": standard input
+    std::optional<std::int64_t> serial;
+    std::optional<std::string> serialFile;
+    long fromRow = 1;
+    std::optional<std::string> profile;
+    bool quiet = false;
+    std::string device = "LPT1:";
+    // The words after `tagwell`, for the command that resumes a failed run.
+    std::vector<std::string> words;
+};
+
+// Everything a run reads, checked; nothing is opened for writing.
+struct RunInputs {
+    std::filesystem::path labelPath;
+    LabelDesign design;
+    PrinterProfile profile;
+    std::filesystem::path profilePath;
+    PrintRun run; // count, across and the merge directive
+    std::optional<MergeFile> mergeFile;
+    std::filesystem::path mergePath; // empty for standard input
+    std::optional<std::uint64_t> mergeSize;
+    std::optional<std::int64_t> serialStart; // asked for by --serial or --serial-file
+    double serialShift = 0;                  // for RunRows
+};
+
+// Reads the label, the profile, the merge file (opened, not read) and the
+// serial start; a failure is one line naming the file, the line and why.
+Result<RunInputs> loadRunInputs(const BatchOptions& options);
+
+// Runs the print and returns the exit status: 0, or 1 after a bad input or a
+// printer error, each told in one line on err.
+int runBatchPrint(const BatchOptions& options, std::ostream& err);
+
+} // namespace tagwell

@@ -1,0 +1,110 @@
+#include "batch/print_command.h"
+
+#include "batch/batch_print.h"
+#include "textio/ascii.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+
+namespace tagwell {
+
+namespace {
+
+constexpr const char* kFooter = R"(
+LABEL is a label file; .LBL may be left off, the name is matched without
+regard to case, and a drive letter (A:NAME) is the folder named by
+TAGWELL_DRIVE_A. The profile is tagwell.cfg of the current folder unless
+--profile names a file or a bundled profile (epson-fx-9pin, epson-lq-24pin,
+ibm-proprinter, plain). DEVICE takes the names of tagwell /OUT=: LPT1: (the
+default), LPT2:, LPT3:, PRN, COM1: to COM4:, NUL, CUPS: or CUPS:QUEUE (a CUPS
+queue, one job per run), or a file, created anew.
+
+The bytes are those of the same run printed from the screens, without the
+alignment and the pauses. Nothing is written until every input has been
+read; a bad input or a printer error is one line on stderr and exit status
+1, a usage error exit status 2. After a printer error the message gives the
+command that sends the rest of the run (--from-row).
+
+Examples:
+  tagwell print ADDRESS --count 20 /OUT=labels.prn
+  tagwell print MAILING --merge customers.txt /OUT=CUPS:lx350
+  some-query | tagwell print MAILING --merge - /OUT=CUPS:lx350
+  tagwell print ASSET --count 50 --serial-file asset.next /OUT=LPT1:
+)";
+
+struct Parsed {
+    std::vector<std::string> words; // LABEL and /OUT=DEVICE
+    long count = 1;
+    std::optional<std::string> out;
+    std::optional<long long> serial;
+    BatchOptions options;
+};
+
+// Splits LABEL from /OUT=DEVICE (any letter case), which may come anywhere.
+void takeWords(Parsed& p) {
+    std::optional<std::string> label, device;
+    for (const std::string& w : p.words) {
+        if (w.size() >= 5 && equalsIgnoreCase(std::string_view(w).substr(0, 5), "/OUT=")) {
+            if (device) throw CLI::ValidationError("/OUT= is given twice");
+            device = w.substr(5);
+        } else {
+            if (label) throw CLI::ValidationError("one LABEL only (also got " + w + ")");
+            label = w;
+        }
+    }
+    if (!label) throw CLI::RequiredError("LABEL");
+    if (device && p.out) throw CLI::ValidationError("give the device once: /OUT= or --out");
+    if (device && device->empty()) throw CLI::ValidationError("/OUT= needs a device name");
+    p.options.label = *label;
+    if (device) p.options.device = *device;
+    if (p.out) p.options.device = *p.out;
+    if (p.count == 0) throw CLI::ValidationError("--count: 0 labels prints nothing");
+    p.options.count = static_cast<std::int16_t>(p.count);
+    if (p.serial) p.options.serial = *p.serial;
+}
+
+} // namespace
+
+void addPrintCommand(CLI::App& cli, const std::vector<std::string>& words, int& status) {
+    auto p = std::make_shared<Parsed>();
+    CLI::App* sub = cli.add_subcommand("print", "print a label file from the command line");
+    sub->footer(kFooter);
+    sub->add_option("LABEL", p->words, "the label file, and /OUT=DEVICE (default LPT1:)")
+        ->required()
+        ->type_name("LABEL [/OUT=DEVICE]");
+    sub->add_option("--count,-n", p->count, "labels to print (default 1)")
+        ->type_name("N")
+        ->check(CLI::Range(-32768L, 32767L));
+    sub->add_option("--across", p->options.across, "labels side by side, 1 or 2 (default 1)")
+        ->type_name("1|2")
+        ->check(CLI::IsMember({1, 2}));
+    sub->add_option("--merge", p->options.merge,
+                    "merge records from FILE in place of the file the label's %F= names; - for "
+                    "standard input")
+        ->type_name("FILE|-");
+    auto* serial =
+        sub->add_option("--serial", p->serial, "start the serial field at N")->type_name("N");
+    sub->add_option("--serial-file", p->options.serialFile,
+                    "start the serial field at the number in FILE, and write the next one back "
+                    "after a run that sent every byte")
+        ->type_name("FILE")
+        ->excludes(serial);
+    sub->add_option("--from-row", p->options.fromRow,
+                    "send the run from the start of row N, as if rows 1 to N-1 had been printed")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber);
+    sub->add_option("--profile", p->options.profile,
+                    "the printer profile: a file, or the name of a bundled profile")
+        ->type_name("FILE|NAME");
+    sub->add_flag("--quiet,-q", p->options.quiet, "no progress line and no summary");
+    sub->add_option("--out", p->out, "the device, as /OUT=DEVICE")->type_name("DEVICE");
+    sub->callback([p, &words, &status] {
+        takeWords(*p);
+        p->options.words = words;
+        status = runBatchPrint(p->options, std::cerr);
+    });
+}
+
+} // namespace tagwell

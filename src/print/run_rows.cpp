@@ -1,0 +1,122 @@
+#include "print/run_rows.h"
+
+#include "print/merge_reader.h"
+#include "print/print_loop.h"
+#include "profile/printer_profile.h"
+#include "textio/numbers.h"
+
+#include <algorithm>
+
+namespace tagwell {
+
+RunRows::RunRows(LabelDesign& design, PrintRun& run, const PrinterProfile& profile,
+                 std::optional<MergeFile>& mergeFile, double serialShift)
+    : design_(design), run_(run), profile_(profile), mergeFile_(mergeFile),
+      serialShift_(serialShift) {}
+
+bool RunRows::next() {
+    if (ended_) return false;
+    while (row_ >= run_.rows || !started_) {
+        if (started_) {
+            // A pass that reads nothing and prints nothing would repeat for
+            // ever without a chance to interrupt it.
+            bool endless = mergeFile_ && !readSomething_ && run_.rows == 0;
+            if (!mergeFile_ || mergeFile_->atEnd() || endless) {
+                mergeFile_.reset();
+                ended_ = true;
+                return false;
+            }
+        }
+        started_ = true;
+        readSomething_ = startPass();
+        if (mergeFile_ && !mergeFile_->status()) {
+            status_ = mergeFile_->status();
+            mergeFile_.reset();
+            ended_ = true;
+            return false;
+        }
+        run_.rows = rowsFor(run_.labelCount, run_.across);
+        row_ = 0;
+        if (run_.rows > 0) prepare();
+    }
+    ++row_;
+    ++runRow_;
+    return true;
+}
+
+bool RunRows::startPass() {
+    if (!mergeFile_ || mergeFile_->atEnd()) return false;
+    const MergeDirective& merge = run_.merge;
+    int keep = std::max(0, kLabelSlots - merge.directiveLine + 1);
+    MergeRecord record = mergeFile_->readRecord(merge.readsCount, merge.linesPerRecord, keep);
+    if (record.count) run_.labelCount = *record.count;
+    for (std::size_t k = 0; k < record.lines.size(); ++k)
+        design_.line(merge.directiveLine + static_cast<int>(k)).text = std::move(record.lines[k]);
+    return record.count || !record.lines.empty();
+}
+
+// Works out again only the lines a merge record changed.
+void RunRows::prepare() {
+    auto count = static_cast<std::size_t>(std::clamp<int>(design_.lineCount, 0, kLabelSlots));
+    bool all = lines_.size() != count || preparedCount_ != run_.labelCount;
+    lines_.resize(count);
+    preparedText_.resize(count);
+    preparedCount_ = run_.labelCount;
+    for (std::size_t k = 0; k < count; ++k) {
+        const LabelLine& line = design_.lines[k];
+        if (!all && line.text == preparedText_[k]) continue;
+        LineRequest request{static_cast<int>(k) + 1, design_.lineCount, run_.across,
+                            run_.labelCount, 1};
+        lines_[k] = PreparedLine(line, request, profile_, serialShift_);
+        preparedText_[k] = line.text;
+    }
+}
+
+bool RunRows::append(std::string& out) const {
+    for (const PreparedLine& line : lines_) {
+        line.appendTo(out, row_);
+        if (line.refused()) return false;
+    }
+    out += kCrLf;
+    return true;
+}
+
+int RunRows::refusedLine() const {
+    for (std::size_t k = 0; k < lines_.size(); ++k)
+        if (lines_[k].refused()) return static_cast<int>(k) + 1;
+    return 0;
+}
+
+std::optional<std::int64_t> RunRows::lastSerial() const {
+    for (const PreparedLine& line : lines_)
+        if (line.hasSerial()) return line.serialValue(row_) + (labels() - 1);
+    return std::nullopt;
+}
+
+RunEnd composeRows(RunRows& rows, const PrinterProfile& profile, long fromRow, std::string& out,
+                   const std::function<bool(const RunRows&)>& rowDone) {
+    while (rows.next()) {
+        if (rows.runRow() < fromRow) continue;
+        if (!rows.append(out)) return RunEnd::Refused;
+        if (!rowDone(rows)) return RunEnd::Stopped;
+    }
+    out += profile.resetCode;
+    return RunEnd::Done;
+}
+
+std::string composeRunBytes(LabelDesign& design, PrintRun& run, const PrinterProfile& profile,
+                            std::optional<MergeFile> mergeFile, double serialShift, long fromRow) {
+    RunRows rows(design, run, profile, mergeFile, serialShift);
+    std::string out;
+    composeRows(rows, profile, fromRow, out, [](const RunRows&) { return true; });
+    return out;
+}
+
+std::optional<double> firstSerialStart(const LabelDesign& design) {
+    int last = std::clamp<int>(design.lineCount, 0, kLabelSlots);
+    for (int n = 1; n <= last; ++n)
+        if (auto start = serialStart(design.line(n).text)) return start;
+    return std::nullopt;
+}
+
+} // namespace tagwell

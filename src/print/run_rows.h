@@ -1,0 +1,86 @@
+// The rows of a print run, pass by pass, without a console or a device: the
+// print loop asks its questions between them, the command line sends them
+// as they come. Merge records are read into the design as passes begin.
+#pragma once
+
+#include "label/label_design.h"
+#include "print/compose.h"
+#include "print/merge_reader.h"
+#include "print/print_run.h"
+#include "textio/result.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tagwell {
+
+struct PrinterProfile;
+
+class RunRows {
+  public:
+    // serialShift moves the start number of every serial field.
+    RunRows(LabelDesign& design, PrintRun& run, const PrinterProfile& profile,
+            std::optional<MergeFile>& mergeFile, double serialShift = 0);
+
+    // Moves to the next row, reading a merge record when a pass begins.
+    // False at the end of the run, the merge file closed; also when the
+    // merge file cannot be read (status then says why; a record half read
+    // is not printed).
+    bool next();
+    const Status& status() const { return status_; }
+    // Appends the current row: its lines, then CR LF. False when a line is
+    // refused: the bytes then end with that line's reset and spacing codes.
+    bool append(std::string& out) const;
+    long row() const { return row_; }       // within the pass, from 1
+    long runRow() const { return runRow_; } // within the run, from 1
+    // Labels the current row prints: two across with a count of 1 prints one.
+    int labels() const { return run_.across == 2 && run_.labelCount != 1 ? 2 : 1; }
+    // The serial number of the last label on the current row: that of the
+    // label's first serial field; empty when no line has one.
+    std::optional<std::int64_t> lastSerial() const;
+    // Line number of the line refused by append.
+    int refusedLine() const;
+
+  private:
+    bool startPass();
+    void prepare();
+
+    LabelDesign& design_;
+    PrintRun& run_;
+    const PrinterProfile& profile_;
+    std::optional<MergeFile>& mergeFile_;
+    double serialShift_;
+    std::vector<PreparedLine> lines_;
+    std::vector<std::string> preparedText_;
+    long preparedCount_ = 0;
+    long row_ = 0;
+    long runRow_ = 0;
+    bool started_ = false;
+    bool ended_ = false;
+    bool readSomething_ = false;
+    Status status_;
+};
+
+enum class RunEnd { Done, Stopped, Refused };
+
+// The bytes of a run without its dialogue: the rows from fromRow on (those
+// before it are passed over, merge records and serials advancing), each
+// appended to out and followed by a call of rowDone, which may take the
+// bytes away and returns false to stop; the final reset after the last row.
+// A refused line ends out with its reset and spacing codes.
+RunEnd composeRows(RunRows& rows, const PrinterProfile& profile, long fromRow, std::string& out,
+                   const std::function<bool(const RunRows&)>& rowDone);
+
+// The whole of it in memory.
+std::string composeRunBytes(LabelDesign& design, PrintRun& run, const PrinterProfile& profile,
+                            std::optional<MergeFile> mergeFile, double serialShift = 0,
+                            long fromRow = 1);
+
+// The number between the bars of the label's first serial field (lines 1 to
+// lineCount in order); empty when no line has one.
+std::optional<double> firstSerialStart(const LabelDesign& design);
+
+} // namespace tagwell
