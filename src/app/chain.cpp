@@ -29,14 +29,14 @@ std::optional<Step> after(SetupResult setup) {
     return Step{Screen::PrintLoop, EditorEntry::Fresh, std::move(setup.mergeFile)};
 }
 
-std::optional<Step> after(PrintDone) {
+std::optional<Step> after(const PrintDone&) {
     return Step{Screen::Menu};
 }
 
 } // namespace
 
 std::optional<Step> next(Outcome outcome) {
-    return std::visit([](auto&& o) { return after(std::move(o)); }, std::move(outcome));
+    return std::visit([](auto o) { return after(std::move(o)); }, std::move(outcome));
 }
 
 } // namespace tagwell

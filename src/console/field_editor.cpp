@@ -19,7 +19,7 @@ constexpr int kLockMask = kNumLock | kCapsLock;
 FieldEditor::FieldEditor(Console& console, const ScreenColors& colors, CursorLines cursor)
     : console_(console), colors_(colors), cursor_(cursor) {}
 
-const EditResult& FieldEditor::editField(FieldSpec spec, std::string defaultText) {
+const EditResult& FieldEditor::editField(FieldSpec spec, std::string_view defaultText) {
     result_ = EditResult{};
     const int row = console_.cursorRow();
     const int col = console_.cursorCol();

@@ -6,6 +6,7 @@
 #include "console/screen_colors.h"
 
 #include <string>
+#include <string_view>
 
 namespace tagwell {
 
@@ -23,7 +24,7 @@ class FieldEditor {
 
     // Opens a field at the cursor and returns when it is left: reads keys,
     // applies them to the field and shows the result.
-    const EditResult& editField(FieldSpec spec, std::string defaultText = {});
+    const EditResult& editField(FieldSpec spec, std::string_view defaultText = {});
     const EditResult& last() const { return result_; }
     // Puts back a result saved before a prompt that interrupts a dialogue
     // (the write-error prompt), so the interrupted caller still sees its own.

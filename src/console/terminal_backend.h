@@ -66,6 +66,11 @@ struct TerminalConsole::Impl {
     void look(int fg, int bg, attr_t& attrs, short& pair) const;
     void drawCell(int y, int x, std::uint8_t ch, int fg, int bg) const;
     void drawTooSmall();
+    // The cells that changed (all of them when everything), and the border.
+    void drawCells(const ScreenModel& model, bool everything);
+    // The cursor's visibility through curs_set; its shape through DECSCUSR.
+    void showCursor(const CursorShape& cursor);
+    void sendCursorShape(const CursorShape& cursor);
     bool ctrlHeld() const;
     int msSinceInput() const {
         return static_cast<int>(

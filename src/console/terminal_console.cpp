@@ -222,40 +222,49 @@ void TerminalConsole::render() {
         wrefresh(stdscr);
         return;
     }
-    bool border = everything || model_.border() != t.shownBorder;
-    t.shownBorder = model_.border();
+    t.drawCells(model_, everything);
+    const CursorShape cursor = model_.cursorShape();
+    wmove(stdscr, model_.cursorRow() - 1, model_.cursorCol() - 1);
+    t.showCursor(cursor);
+    wrefresh(stdscr);
+    t.sendCursorShape(cursor);
+}
+
+void TerminalConsole::Impl::drawCells(const ScreenModel& model, bool everything) {
+    bool border = everything || model.border() != shownBorder;
+    shownBorder = model.border();
     for (int y = 0; y < LINES; ++y) {
         for (int x = 0; x < COLS; ++x) {
             if (y < kRows && x < kCols) {
-                const Cell& c = model_.cell(y + 1, x + 1);
-                Cell& was = t.shown[static_cast<std::size_t>(y * kCols + x)];
+                const Cell& c = model.cell(y + 1, x + 1);
+                Cell& was = shown[static_cast<std::size_t>(y * kCols + x)];
                 if (!everything && c == was) continue;
                 was = c;
-                t.drawCell(y, x, c.ch, c.fg, c.bg);
+                drawCell(y, x, c.ch, c.fg, c.bg);
             } else if (border) {
-                t.drawCell(y, x, ' ', 7, model_.border());
+                drawCell(y, x, ' ', 7, model.border());
             }
         }
     }
-    const CursorShape cursor = model_.cursorShape();
-    const bool block = cursor.block();
-    int visibility = cursor.visible ? (block ? 2 : 1) : 0;
-    wmove(stdscr, model_.cursorRow() - 1, model_.cursorCol() - 1);
-    if (visibility != t.visibility) {
-        // With DECSCUSR the shape is sent apart; visibility alone goes here.
-        if (t.setShape)
-            curs_set(visibility ? 1 : 0);
-        else if (curs_set(visibility) == ERR && visibility == 2)
-            curs_set(1);
-        t.visibility = visibility;
-    }
-    wrefresh(stdscr);
-    if (t.setShape && visibility) {
-        int shape = block ? 2 : 4; // steady block, steady underline
-        if (shape != t.shapeSent) {
-            writeCap(tiparm(t.setShape, shape));
-            t.shapeSent = shape;
-        }
+}
+
+void TerminalConsole::Impl::showCursor(const CursorShape& cursor) {
+    int wanted = cursor.visible ? (cursor.block() ? 2 : 1) : 0;
+    if (wanted == visibility) return;
+    // With DECSCUSR the shape is sent apart; visibility alone goes here.
+    if (setShape)
+        curs_set(wanted ? 1 : 0);
+    else if (curs_set(wanted) == ERR && wanted == 2)
+        curs_set(1);
+    visibility = wanted;
+}
+
+void TerminalConsole::Impl::sendCursorShape(const CursorShape& cursor) {
+    if (!setShape || !cursor.visible) return;
+    int shape = cursor.block() ? 2 : 4; // steady block, steady underline
+    if (shape != shapeSent) {
+        writeCap(tiparm(setShape, shape));
+        shapeSent = shape;
     }
 }
 

@@ -70,6 +70,8 @@ class Connection {
 class CupsSink : public ByteSink {
   public:
     explicit CupsSink(std::string dest) : dest_(std::move(dest)) {}
+    CupsSink(const CupsSink&) = delete;
+    CupsSink& operator=(const CupsSink&) = delete;
     ~CupsSink() override {
         // A job cut short by a signal is not completed: the server drops it.
         if (jobId_ && !pendingTermination()) (void)finish();

@@ -46,6 +46,7 @@ Result<std::size_t> FdSink::write(std::string_view bytes) {
 OutputDevice::OutputDevice(std::unique_ptr<ByteSink> sink, std::string name)
     : sink_(std::move(sink)), name_(std::move(name)) {}
 
+// NOLINTNEXTLINE(bugprone-exception-escape): only out of memory escapes.
 OutputDevice::~OutputDevice() {
     // At exit a failed write can no longer be retried, and after a
     // termination signal nothing more is waited for.

@@ -60,6 +60,7 @@ class OutputDevice {
     using ErrorHandler = std::function<bool(const std::string& reason)>;
 
     OutputDevice(std::unique_ptr<ByteSink> sink, std::string name);
+    // NOLINTNEXTLINE(bugprone-exception-escape): only out of memory escapes.
     ~OutputDevice();
     OutputDevice(const OutputDevice&) = delete;
     OutputDevice& operator=(const OutputDevice&) = delete;
@@ -123,6 +124,8 @@ class DeviceCheck {
   public:
     DeviceCheck(DeviceCheck&&) noexcept;
     DeviceCheck& operator=(DeviceCheck&&) noexcept;
+    DeviceCheck(const DeviceCheck&) = delete;
+    DeviceCheck& operator=(const DeviceCheck&) = delete;
     ~DeviceCheck();
 
   private:

@@ -61,9 +61,9 @@ class LineEditingLoop {
         return {Where::Pitch, 1};
     }
 
-    EditResult edit(int row, int col, FieldSpec spec, std::string defaultText) {
+    EditResult edit(int row, int col, FieldSpec spec, std::string_view defaultText) {
         console_.placeCursor(row, col);
-        return editor_.editField(spec, std::move(defaultText));
+        return editor_.editField(spec, defaultText);
     }
 
     static bool isEsc(const EditResult& r) { return r.navigated && r.exitKey == Key::Esc; }

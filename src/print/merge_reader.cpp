@@ -61,8 +61,9 @@ class MergeFile::CsvRows {
     std::optional<std::vector<std::string>> next(TextReader& reader) {
         while (rows_.empty() && !finished_) {
             if (auto line = reader.readLine()) {
-                line->push_back('\n');
-                csv_parse(&parser_, line->data(), line->size(), onField, onRow, this);
+                std::string& text = *line;
+                text.push_back('\n');
+                csv_parse(&parser_, text.data(), text.size(), onField, onRow, this);
             } else {
                 csv_fini(&parser_, onField, onRow, this);
                 finished_ = true;
@@ -130,7 +131,7 @@ MergeFile MergeFile::fromText(std::string bytes, MergeFormat format, bool skipHe
 }
 
 std::string MergeFile::toCp437(std::string text) {
-    return utf8_ ? utf8_->convert(text) : text;
+    return utf8_ ? utf8_->convert(text) : std::move(text);
 }
 
 bool MergeFile::atEnd() {

@@ -52,6 +52,8 @@ class MergeFile {
 
     MergeFile(MergeFile&&) noexcept;
     MergeFile& operator=(MergeFile&&) noexcept;
+    MergeFile(const MergeFile&) = delete;
+    MergeFile& operator=(const MergeFile&) = delete;
     ~MergeFile();
 
     // True when no record is left (for CSV: no row, blank lines not counted).

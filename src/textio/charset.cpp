@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iconv.h>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -71,6 +72,31 @@ constexpr std::array<std::pair<unsigned char, unsigned char>, 8> kCasePairs{{
     {0xA4, 0xA5}, // ñ Ñ
 }};
 
+// What a UTF-8 lead byte asks for: its continuation bytes, and the range of
+// the first, which keeps out overlong forms, surrogates and values above
+// U+10FFFF.
+struct LeadByte {
+    int need;
+    unsigned char low, high;
+};
+
+std::optional<LeadByte> leadByte(unsigned char b) {
+    if (b >= 0xC2 && b <= 0xDF) return LeadByte{1, 0x80, 0xBF};
+    if (b >= 0xE0 && b <= 0xEF) {
+        LeadByte lead{2, 0x80, 0xBF};
+        if (b == 0xE0) lead.low = 0xA0;
+        if (b == 0xED) lead.high = 0x9F;
+        return lead;
+    }
+    if (b >= 0xF0 && b <= 0xF4) {
+        LeadByte lead{3, 0x80, 0xBF};
+        if (b == 0xF0) lead.low = 0x90;
+        if (b == 0xF4) lead.high = 0x8F;
+        return lead;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void EncodingSniffer::feed(std::string_view bytes) {
@@ -99,18 +125,10 @@ void EncodingSniffer::feed(std::string_view bytes) {
             continue;
         }
         if (b < 0x80) continue;
-        // Lead bytes, with the ranges that keep out overlong forms,
-        // surrogates and values above U+10FFFF.
-        if (b >= 0xC2 && b <= 0xDF) {
-            need_ = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            need_ = 2;
-            if (b == 0xE0) low_ = 0xA0;
-            if (b == 0xED) high_ = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            need_ = 3;
-            if (b == 0xF0) low_ = 0x90;
-            if (b == 0xF4) high_ = 0x8F;
+        if (auto lead = leadByte(b)) {
+            need_ = lead->need;
+            low_ = lead->low;
+            high_ = lead->high;
         } else {
             invalid_ = true;
         }
