@@ -46,8 +46,8 @@ TEST_P(Golden, TypicalRunLooksAsBefore) {
 INSTANTIATE_TEST_SUITE_P(BundledProfiles, Golden,
                          testing::Values("epson-fx-9pin", "epson-lq-24pin", "ibm-proprinter",
                                          "plain"),
-                         [](const auto& info) {
-                             std::string n = info.param;
+                         [](const auto& param) {
+                             std::string n = param.param;
                              std::erase(n, '-');
                              return n;
                          });
