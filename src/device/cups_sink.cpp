@@ -11,8 +11,10 @@ namespace {
 // A job grows no larger than this before it is completed and the next one
 // begun, so that what is kept for a retry stays small.
 constexpr std::size_t kJobLimit = 1 << 20;
-// Seconds without progress before the server counts as not responding.
-constexpr int kStallSeconds = 10;
+// Waits are cut into ticks so that a signal is noticed soon; this many ticks
+// without progress and the server counts as not responding (10 seconds).
+constexpr double kTickSeconds = 0.25;
+constexpr int kStallTicks = 40;
 
 // The server in use, as a person would type it.
 std::string serverName() {
@@ -35,9 +37,8 @@ class Connection {
         http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000,
                              nullptr);
         if (!http_) return fail("the print server " + serverName() + " does not answer");
-        // Waits are cut into seconds so that a signal or a stalled server is
-        // noticed; libcups asks onTimeout whether to go on waiting.
-        httpSetTimeout(http_, 1.0, onTimeout, this);
+        // libcups asks onTimeout at every tick whether to go on waiting.
+        httpSetTimeout(http_, kTickSeconds, onTimeout, this);
         return {};
     }
     void close() {
@@ -50,7 +51,7 @@ class Connection {
     }
     // The reason of the last failure on this connection.
     std::string reason(const char* fallback) const {
-        if (stalled_ >= kStallSeconds)
+        if (stalled_ >= kStallTicks)
             return "printer not responding (print server " + serverName() + ")";
         const char* why = cupsLastErrorString();
         return why && *why ? why : fallback;
@@ -60,7 +61,7 @@ class Connection {
     static int onTimeout(http_t*, void* self) {
         auto* c = static_cast<Connection*>(self);
         if (pendingTermination()) return 0;
-        return ++c->stalled_ < kStallSeconds ? 1 : 0;
+        return ++c->stalled_ < kStallTicks ? 1 : 0;
     }
 
     http_t* http_ = nullptr;
@@ -154,28 +155,54 @@ class CupsSink : public ByteSink {
     std::string job_; // what the open job has taken so far
 };
 
+// The queue's name as the server spells it, asked over our own connection
+// (cupsGetNamedDest would fall back to others without our time limit).
+// Empty when the server has no such queue.
+Result<std::string> queueName(Connection& c, std::string queue) {
+    if (queue.empty()) {
+        const char* def = cupsGetDefault2(c.get());
+        checkTermination();
+        if (!def) {
+            ipp_status_t why = cupsLastError();
+            if (why == IPP_STATUS_OK || why == IPP_STATUS_ERROR_NOT_FOUND) return std::string();
+            return fail(c.reason("the print server does not answer"));
+        }
+        queue = def;
+    }
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", queue.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-name");
+    ipp_t* response = cupsDoRequest(c.get(), request, "/");
+    checkTermination();
+    std::string name;
+    if (response) {
+        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-name", IPP_TAG_NAME))
+            name = ippGetString(a, 0, nullptr);
+        ippDelete(response);
+    }
+    if (name.empty() && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
+        return fail(c.reason("the print server does not answer"));
+    return name;
+}
+
 } // namespace
 
 std::unique_ptr<ByteSink> openCupsSink(const std::string& queue) {
     auto refuse = [&](const std::string& reason) {
-        return DeviceError("output device CUPS:" + queue + ": " + reason);
+        std::string shown = queue.empty() ? "the default CUPS destination" : "CUPS queue " + queue;
+        return DeviceError("output device " + shown + ": " + reason);
     };
     Connection probe;
     // Without this check an unreachable server reads as a missing queue.
     if (Status opened = probe.open(); !opened) throw refuse(opened.reason());
-    cups_dest_t* dest =
-        cupsGetNamedDest(probe.get(), queue.empty() ? nullptr : queue.c_str(), nullptr);
-    checkTermination();
-    if (!dest) {
-        std::string shown = queue.empty() ? "the default CUPS destination" : "CUPS queue " + queue;
-        std::string reason = cupsLastError() != IPP_STATUS_OK
-                                 ? probe.reason("the print server does not answer")
-                                 : (queue.empty() ? "none is set" : "no such queue");
-        throw DeviceError("output device " + shown + ": " + reason);
-    }
-    std::string name = dest->name;
-    cupsFreeDests(1, dest);
-    return std::make_unique<CupsSink>(name);
+    Result<std::string> name = queueName(probe, queue);
+    if (!name) throw refuse(name.reason());
+    if (name->empty()) throw refuse(queue.empty() ? "none is set" : "no such queue");
+    return std::make_unique<CupsSink>(*name);
 }
 
 } // namespace tagwell

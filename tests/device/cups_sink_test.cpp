@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cups/cups.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -65,6 +68,81 @@ TEST_F(CupsOutput, DefaultDestinationAndMissingQueue) {
     } catch (const DeviceError& e) {
         EXPECT_NE(std::string(e.what()).find("NoSuchQueue"), std::string::npos) << e.what();
     }
+}
+
+// A print server of the test's own, so that stopping it leaves the other
+// tests alone.
+class OwnServer {
+  public:
+    OwnServer()
+        : dir_(std::filesystem::temp_directory_path() /
+               ("tagwell-cupsd-" + std::to_string(::getpid()))),
+          port_(std::to_string(40000 + ::getpid() % 20000)) {
+        ok_ = run("start");
+        cupsSetServer(("127.0.0.1:" + port_).c_str());
+    }
+    ~OwnServer() {
+        run("stop");
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    bool ok() const { return ok_; }
+    bool run(const std::string& cmd) {
+        std::string line = std::string(TAGWELL_SOURCE_DIR) + "/tests/cups/private-cupsd " + cmd +
+                           " " + dir_.string() + " " + port_ + " >/dev/null 2>&1";
+        return std::system(line.c_str()) == 0;
+    }
+    std::string output(std::size_t size) {
+        for (int i = 0; i < 200; ++i) {
+            std::string got = test::readFile(dir_ / "out/RAWQ.prn");
+            if (got.size() >= size) return got;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return test::readFile(dir_ / "out/RAWQ.prn");
+    }
+
+  private:
+    std::filesystem::path dir_;
+    std::string port_;
+    bool ok_ = false;
+};
+
+// Each job is completed at endJob, with the device still open; a server gone
+// between two jobs gives the error, and Retry once it is back delivers the
+// whole job exactly once.
+TEST_F(CupsOutput, JobsCompleteAtEndJobAndSurviveAServerRestart) {
+    OwnServer server;
+    ASSERT_TRUE(server.ok());
+    auto device = openOutputDevice("CUPS:RAWQ");
+    std::vector<std::string> reasons;
+    device->setErrorHandler([&](const std::string& why) {
+        reasons.push_back(why);
+        return server.run("resume");
+    });
+    device->setJobTitle("SHELF.LBL, 2 labels");
+    device->send("first\r\n");
+    ASSERT_TRUE(device->endJob());
+    EXPECT_EQ(server.output(7), "first\r\n") << "the job was not completed at endJob";
+
+    ASSERT_TRUE(server.run("stop"));
+    std::string second;
+    for (int i = 0; second.size() < 20000; ++i)
+        second += "row " + std::to_string(i) + "\r\n";
+    device->send(second);
+    ASSERT_TRUE(device->endJob());
+    // A server just started may refuse a moment longer: Retry again is fine.
+    ASSERT_FALSE(reasons.empty());
+    EXPECT_NE(reasons[0].find("127.0.0.1:"), std::string::npos) << reasons[0];
+    EXPECT_EQ(server.output(7 + second.size()), "first\r\n" + second);
+
+    cups_job_t* jobs = nullptr;
+    int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "RAWQ", 0, CUPS_WHICHJOBS_ALL);
+    bool titled = false;
+    for (int i = 0; i < n; ++i)
+        titled |= std::string(jobs[i].title).find("SHELF.LBL, 2 labels") != std::string::npos;
+    cupsFreeJobs(n, jobs);
+    EXPECT_TRUE(titled) << "no job carries the label's name";
+    EXPECT_TRUE(device->close().ok());
 }
 
 } // namespace

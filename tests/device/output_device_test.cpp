@@ -3,6 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <type_traits>
+#include <unistd.h>
+
 namespace tagwell {
 namespace {
 
@@ -88,15 +96,163 @@ TEST(OutputDevice, DeviceNames) {
     }
 }
 
-TEST(OutputDevice, OpeningAFileCreatesItAnew) {
+TEST(OutputDevice, OpeningAFileCreatesItAnewButTheCheckTouchesNothing) {
     test::TempDir dir;
     test::writeFile("out.prn", "old contents");
+    test::writeFile("tagwell.cfg", "profile");
     {
-        auto d = openOutputDevice("out.prn");
+        DeviceCheck checked = checkOutputDevice("out.prn", "tagwell.cfg");
+        DeviceCheck fresh = checkOutputDevice("new.prn");
+        EXPECT_EQ(test::readFile("out.prn"), "old contents");
+        EXPECT_FALSE(std::filesystem::exists("new.prn"));
+        auto d = openOutputDevice(std::move(checked));
         d->send("new");
     }
     EXPECT_EQ(test::readFile("out.prn"), "new");
     EXPECT_THROW(openOutputDevice("no/such/dir/out.prn"), DeviceError);
+    EXPECT_THROW(checkOutputDevice("./tagwell.cfg", "tagwell.cfg"), DeviceError);
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    try {
+        checkOutputDevice("fifo");
+        FAIL() << "a FIFO without a reader was accepted";
+    } catch (const DeviceError& e) {
+        EXPECT_NE(std::string(e.what()).find("no program is reading"), std::string::npos);
+    }
+}
+
+// Copying the owner of a descriptor would close it twice.
+static_assert(!std::is_copy_constructible_v<UniqueFd> && std::is_move_constructible_v<UniqueFd>);
+static_assert(!std::is_copy_constructible_v<FdSink>);
+
+// A pipe as the printer: its reader can stop reading or go away.
+struct Pipe {
+    int fds[2] = {-1, -1};
+    Pipe() {
+        EXPECT_EQ(::pipe(fds), 0);
+        ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+    }
+    ~Pipe() {
+        if (fds[0] >= 0) ::close(fds[0]);
+    }
+    std::string drain(std::size_t size) {
+        std::string got;
+        char buf[65536];
+        while (got.size() < size) {
+            ssize_t n = ::read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            got.append(buf, static_cast<std::size_t>(n));
+        }
+        return got;
+    }
+};
+
+TEST(FdSink, AStalledWriteIsAnErrorAndRetryLosesNothing) {
+    Pipe pipe;
+    OutputDevice d(std::make_unique<FdSink>(UniqueFd(pipe.fds[1]), std::chrono::milliseconds(200)),
+                   "pipe");
+    std::string bytes;
+    for (int i = 0; bytes.size() < 300000; ++i)
+        bytes += std::to_string(i) + ' ';
+    std::vector<std::string> reasons;
+    std::thread reader;
+    std::string got;
+    d.setErrorHandler([&](const std::string& why) {
+        reasons.push_back(why);
+        // The reader starts reading only once the stall was reported.
+        if (!reader.joinable()) reader = std::thread([&] { got = pipe.drain(bytes.size()); });
+        return true;
+    });
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(d.send(bytes));
+    EXPECT_TRUE(d.flush());
+    reader.join();
+    EXPECT_EQ(got, bytes) << "bytes lost or sent twice";
+    ASSERT_FALSE(reasons.empty());
+    EXPECT_EQ(reasons[0], "printer not responding");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+}
+
+TEST(FdSink, AReaderGoneIsAWriteError) {
+    std::signal(SIGPIPE, SIG_IGN);
+    Pipe pipe;
+    ::close(pipe.fds[0]);
+    pipe.fds[0] = -1;
+    OutputDevice d(std::make_unique<FdSink>(UniqueFd(pipe.fds[1])), "pipe");
+    std::string reason;
+    d.setErrorHandler([&](const std::string& why) {
+        reason = why;
+        return false;
+    });
+    d.send("labels");
+    EXPECT_FALSE(d.flush());
+    EXPECT_NE(reason.find("broken pipe"), std::string::npos) << reason;
+    Status closed = d.close();
+    ASSERT_FALSE(closed.ok());
+    EXPECT_NE(closed.reason().find("6 bytes"), std::string::npos) << closed.reason();
+}
+
+// A device with jobs: what each finish completed, and a finish that fails.
+struct JobSink : ByteSink {
+    std::vector<std::string>* jobs;
+    std::string open;
+    int failFinishes = 0;
+    explicit JobSink(std::vector<std::string>* j) : jobs(j) {}
+    Result<std::size_t> write(std::string_view bytes) override {
+        open.append(bytes);
+        return bytes.size();
+    }
+    Status finish() override {
+        if (failFinishes > 0 && !open.empty()) {
+            --failFinishes;
+            return fail("server gone");
+        }
+        if (!open.empty()) jobs->push_back(std::exchange(open, {}));
+        return {};
+    }
+    std::size_t discardJob() override { return std::exchange(open, {}).size(); }
+};
+
+TEST(OutputDevice, EndJobCompletesAJobAndRetriesOrLosesIt) {
+    std::vector<std::string> jobs;
+    auto sink = std::make_unique<JobSink>(&jobs);
+    JobSink* s = sink.get();
+    OutputDevice d(std::move(sink), "jobs");
+    bool retry = true;
+    int asked = 0;
+    d.setErrorHandler([&](const std::string& why) {
+        EXPECT_EQ(why, "server gone");
+        ++asked;
+        return retry;
+    });
+    d.send("one");
+    EXPECT_TRUE(d.endJob());
+    EXPECT_TRUE(d.endJob()); // nothing sent since: no empty job
+    s->failFinishes = 1;
+    d.send("two");
+    EXPECT_TRUE(d.endJob());
+    EXPECT_EQ(jobs, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(d.close().ok());
+
+    // Given up: the job is dropped, and the end says so.
+    std::vector<std::string> lostJobs;
+    auto sink2 = std::make_unique<JobSink>(&lostJobs);
+    sink2->failFinishes = 5;
+    OutputDevice d2(std::move(sink2), "jobs");
+    d2.setErrorHandler([](const std::string&) { return false; });
+    d2.send("three");
+    EXPECT_FALSE(d2.endJob());
+    Status closed = d2.close();
+    EXPECT_FALSE(closed.ok());
+    EXPECT_TRUE(lostJobs.empty());
+
+    // A finish that fails at the close is reported, not dropped.
+    std::vector<std::string> lateJobs;
+    auto sink3 = std::make_unique<JobSink>(&lateJobs);
+    sink3->failFinishes = 1;
+    OutputDevice d3(std::move(sink3), "jobs");
+    d3.send("four");
+    EXPECT_FALSE(d3.close().ok());
 }
 
 } // namespace

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tagwell::e2e {
 namespace {
@@ -145,6 +149,48 @@ TEST(StartupE2E, EqualTextAndBackgroundFallBackToGreyOnBlack) {
     Terminal t(tagwell(ws, {"/OUT=out.prn"}));
     ASSERT_TRUE(t.waitForText(kPrinterName)) << t.screenText() << t.errorOutput();
     EXPECT_EQ(colorsOf(t, kPrinterName), std::make_pair(7, 0));
+}
+
+// A listening socket that never answers: a print server that hangs.
+struct SilentServer {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int port = 0;
+    SilentServer() {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), len), 0);
+        EXPECT_EQ(::listen(fd, 4), 0);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~SilentServer() { ::close(fd); }
+};
+
+TEST(StartupE2E, APrintServerThatHangsOrIsAbsent) {
+    Workspace ws;
+    ws.writeProfile();
+    std::string address;
+    {
+        SilentServer silent;
+        address = "127.0.0.1:" + std::to_string(silent.port);
+        Launch l = tagwell(ws, {"/OUT=CUPS:LABELS"});
+        l.env = {{"CUPS_SERVER", address}};
+        Terminal t(l);
+        t.pause(500ms);
+        ASSERT_TRUE(t.running()) << t.errorOutput();
+        t.sendBytes("\x03"); // Ctrl+C while the start-up waits for the server
+        auto sent = std::chrono::steady_clock::now();
+        EXPECT_EQ(t.waitForExit(3s), 130) << t.errorOutput();
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s);
+    }
+    // The port is closed now: the message names the host and the port.
+    Launch l = tagwell(ws, {"/OUT=CUPS:LABELS"});
+    l.env = {{"CUPS_SERVER", address}};
+    Terminal t(l);
+    std::string err = expectFatal(t);
+    EXPECT_NE(err.find(address), std::string::npos) << err;
 }
 
 TEST(StartupE2E, TerminationSignalsRestoreTheTerminal) {
