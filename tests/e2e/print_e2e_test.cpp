@@ -1,0 +1,135 @@
+// `tagwell print` through the real binary: usage, pipes, and a CUPS queue of
+// the private print server, whose raw queue BATCHQ copies each job to a file.
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace tagwell::e2e {
+namespace {
+
+const std::string kLabel = " 5 \r\n\"1\",\"Y\",\"A\"\r\nNo. |0001|\r\n\"1\",\"N\",\"\"\r\n"
+                           "%F=NAMES.TXT %L=2\r\n\"1\",\"N\",\"\"\r\nstreet\r\n"
+                           "\"1\",\"N\",\"\"\r\n\r\n\"3\",\"Y\",\"\"\r\nFragile\r\n";
+
+std::string readWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Ran {
+    int status;
+    std::string err;
+};
+
+// Runs a shell command line in the workspace, its stderr kept.
+Ran shell(const Workspace& ws, const std::string& line,
+          std::vector<std::pair<std::string, std::string>> env = {}) {
+    Launch l;
+    l.program = "/bin/sh";
+    l.args = {"-c", line};
+    l.dir = ws.path();
+    l.env = std::move(env);
+    l.env.emplace_back("TAGWELL", TAGWELL_BINARY);
+    Terminal t(l);
+    auto status = t.waitForExit();
+    return {status.value_or(-1), t.errorOutput()};
+}
+
+struct PrintWorkspace : Workspace {
+    PrintWorkspace() {
+        writeProfile();
+        write("ASSET.LBL", kLabel);
+        write("NAMES.TXT", "Ann\r\n1 High St\r\nBo\r\n2 Low Rd\r\n");
+    }
+};
+
+TEST(PrintE2E, UsageErrorsAndHelp) {
+    PrintWorkspace ws;
+    struct Case {
+        const char* args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"--help", 0, ""},
+        {"", 2, "LABEL is required"},
+        {"ASSET --count 0", 2, "--count"},
+        {"ASSET --across 3", 2, "--across"},
+        {"ASSET --serial 5 --serial-file n", 2, "excludes"},
+        {"ASSET OTHER", 2, "one LABEL only"},
+        {"ASSET /OUT=a.prn /out=b.prn", 2, "/OUT= is given twice"},
+        {"ASSET --bogus", 2, "--bogus"},
+        {"ASSET --from-row 0", 2, "--from-row"},
+    };
+    for (const auto& c : cases) {
+        Ran status = shell(ws, std::string("\"$TAGWELL\" print ") + c.args + " >/dev/null");
+        EXPECT_EQ(status.status, c.status) << c.args << ": " << status.err;
+        EXPECT_NE(status.err.find(c.says), std::string::npos) << c.args << ": " << status.err;
+        if (c.status == 2) {
+            EXPECT_NE(status.err.find("tagwell print --help"), std::string::npos) << c.args;
+        }
+    }
+    EXPECT_FALSE(ws.exists("a.prn"));
+    Ran help = shell(ws, "\"$TAGWELL\" print --help | grep -q -- --serial-file");
+    EXPECT_EQ(help.status, 0);
+}
+
+TEST(PrintE2E, MergeFromAPipeGivesTheBytesOfTheFile) {
+    PrintWorkspace ws;
+    Ran file = shell(ws, "\"$TAGWELL\" print asset --count 3 --across 2 --quiet /OUT=file.prn");
+    ASSERT_EQ(file.status, 0) << file.err;
+    EXPECT_EQ(file.err, "");
+    Ran pipe = shell(ws, "cat NAMES.TXT | \"$TAGWELL\" print ASSET.LBL --merge - --count 3 "
+                         "--across 2 --out piped.prn");
+    ASSERT_EQ(pipe.status, 0) << pipe.err;
+    EXPECT_EQ(ws.read("piped.prn"), ws.read("file.prn"));
+    EXPECT_NE(pipe.err.find("8 labels in 4 rows"), std::string::npos) << pipe.err;
+    EXPECT_NE(pipe.err.find("last serial 4"), std::string::npos) << pipe.err;
+}
+
+TEST(PrintE2E, ARunReachesACupsQueueWholeAsOneJob) {
+    const char* dir = std::getenv("TAGWELL_TEST_CUPS_DIR");
+    const char* server = std::getenv("CUPS_SERVER");
+    if (!dir || !server) {
+        if (std::getenv("TAGWELL_REQUIRE_CUPS")) FAIL() << "no private print server";
+        GTEST_SKIP() << "no private print server";
+    }
+    std::filesystem::path out = std::filesystem::path(dir) / "out/BATCHQ.prn";
+    std::filesystem::path jobs = std::filesystem::path(dir) / "out/BATCHQ.prn.jobs";
+    std::filesystem::remove(out);
+    std::filesystem::remove(jobs);
+
+    PrintWorkspace ws;
+    // Enough rows for many writes to the server.
+    std::string names;
+    for (int i = 0; i < 2000; ++i)
+        names += "Name " + std::to_string(i) + "\r\nStreet " + std::to_string(i) + "\r\n";
+    ws.write("NAMES.TXT", names);
+    Ran file = shell(ws, "\"$TAGWELL\" print ASSET --count 2 -q /OUT=file.prn");
+    ASSERT_EQ(file.status, 0) << file.err;
+    Ran cups =
+        shell(ws, "\"$TAGWELL\" print ASSET --count 2 /OUT=CUPS:BATCHQ", {{"CUPS_SERVER", server}});
+    ASSERT_EQ(cups.status, 0) << cups.err;
+    EXPECT_NE(cups.err.find("4000 labels in 4000 rows"), std::string::npos) << cups.err;
+
+    const std::string expected = ws.read("file.prn");
+    ASSERT_GT(expected.size(), 100000u);
+    std::string got;
+    for (int i = 0; i < 200 && got.size() < expected.size(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::error_code ec;
+        if (std::filesystem::exists(jobs, ec)) got = readWhole(out);
+    }
+    EXPECT_TRUE(got == expected) << got.size() << " bytes of " << expected.size();
+    std::string jobLines = readWhole(jobs);
+    EXPECT_EQ(std::count(jobLines.begin(), jobLines.end(), '\n'), 1) << jobLines;
+    EXPECT_NE(jobLines.find(" ASSET.LBL, 2 labels\n"), std::string::npos) << jobLines;
+}
+
+} // namespace
+} // namespace tagwell::e2e
