@@ -38,37 +38,16 @@ tagwell --profiles lists the bundled profiles and the printer each names.
 See tagwell(1) for the screens, keys and file formats.
 )";
 
-} // namespace
-
-int main(int argc, char** argv) {
+// The screens on the named device, after every start-up check; the exit status.
+int runInteractive(const std::string& deviceName) {
     using namespace tagwell;
-    // First of all, so that Ctrl+C while the start-up waits (a print server
-    // that is slow to answer) ends the program with the usual status.
-    installTerminationHandlers();
-    if (auto status = runCommandLineMode(argc, argv)) return *status;
-    if (argc == 2 && std::strcmp(argv[1], "--profiles") == 0) {
-        std::cout << listBundledProfiles(bundledProfileDir());
-        return 0;
-    }
-    InteractiveStart start = parseInteractiveStart(argc, argv);
-    switch (start.kind) {
-    case InteractiveStart::Help:
-        std::cout << kUsage << commandLineModesUsage() << kUsageRest;
-        return 0;
-    case InteractiveStart::Version: std::cout << "tagwell " << TAGWELL_VERSION << '\n'; return 0;
-    case InteractiveStart::Refused:
-        std::cerr << "tagwell: unknown option " << start.argument << "\n\n"
-                  << kUsage << commandLineModesUsage() << kUsageRest;
-        return 2;
-    case InteractiveStart::Run: break;
-    }
     try {
         // Every check that can fail comes before the output file is created
         // or truncated, and nothing reaches the device or the terminal until
         // the profile has been read: a failed start leaves both as they were.
         auto profilePath = findFileNoCase(std::string(kProfileFileName));
         DeviceCheck checked =
-            checkOutputDevice(start.device, profilePath ? profilePath->string() : std::string());
+            checkOutputDevice(deviceName, profilePath ? profilePath->string() : std::string());
         checkTermination();
         PrinterProfile profile = loadPrinterProfile();
         checkTermination();
@@ -97,4 +76,31 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace tagwell;
+    // First of all, so that Ctrl+C while the start-up waits (a print server
+    // that is slow to answer) ends the program with the usual status.
+    installTerminationHandlers();
+    if (auto status = runCommandLineMode(argc, argv)) return *status;
+    if (argc == 2 && std::strcmp(argv[1], "--profiles") == 0) {
+        std::cout << listBundledProfiles(bundledProfileDir());
+        return 0;
+    }
+    InteractiveStart start = parseInteractiveStart(argc, argv);
+    switch (start.kind) {
+    case InteractiveStart::Help:
+        std::cout << kUsage << commandLineModesUsage() << kUsageRest;
+        return 0;
+    case InteractiveStart::Version: std::cout << "tagwell " << TAGWELL_VERSION << '\n'; return 0;
+    case InteractiveStart::Refused:
+        std::cerr << "tagwell: unknown option " << start.argument << "\n\n"
+                  << kUsage << commandLineModesUsage() << kUsageRest;
+        return 2;
+    case InteractiveStart::Run: break;
+    }
+    return runInteractive(start.device);
 }

@@ -1,5 +1,6 @@
 #include "batch/progress.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 
@@ -19,7 +20,7 @@ void Progress::update(long rows, long labels, std::optional<double> done) {
     int n = std::snprintf(line, sizeof line, "\r%ld rows, %ld labels sent, %.0f rows/s", rows,
                           labels, seconds > 0 ? static_cast<double>(rows) / seconds : 0.0);
     if (done && *done > 0.001 && n > 0 && static_cast<std::size_t>(n) < sizeof line) {
-        long left = static_cast<long>(seconds * (1 - *done) / *done + 0.5);
+        long left = std::lround(seconds * (1 - *done) / *done);
         std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
                       ", %.0f%% done, %ld:%02ld left", *done * 100, left / 60, left % 60);
     }

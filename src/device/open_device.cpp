@@ -36,7 +36,7 @@ DeviceTarget resolveDevice(const std::string& name) {
     if (u.size() == 4 && u.compare(0, 3, "LPT") == 0 && u[3] >= '1' && u[3] <= '3') {
         std::string n(1, static_cast<char>(u[3] - 1));
         std::string tried;
-        for (std::string path : {"/dev/usb/lp" + n, "/dev/lp" + n}) {
+        for (const std::string& path : {"/dev/usb/lp" + n, "/dev/lp" + n}) {
             if (exists(path)) return {path, true, false};
             tried += (tried.empty() ? "" : ", ") + path;
         }

@@ -123,7 +123,7 @@ std::string replaceFile(const fs::path& target, std::string_view bytes, SaveFile
     // The name in the message shows the name as saved (its base cut to 8).
     const std::string named = pathForScreen(target.filename()) + ": ";
     if (std::string reason = ops.createTemp(dir, temp, fd); !reason.empty()) return named + reason;
-    auto fail = [&](std::string reason) {
+    auto fail = [&](const std::string& reason) {
         ops.discard(fd, temp);
         return named + reason;
     };
