@@ -44,7 +44,6 @@ struct TerminalConsole::Impl {
     bool sixteen = false;
     bool vt = false; // the Linux console
     const char* setShape = nullptr;
-    const char* resetShape = nullptr;
     bool altScreen = false;
     std::array<Glyph, 256> glyphs{};
     std::unordered_map<int, TermKey> keyCodes;

@@ -177,7 +177,6 @@ TerminalConsole::TerminalConsole() : impl_(std::make_unique<Impl>()) {
     char leds = 0;
     t.vt = ::ioctl(STDIN_FILENO, KDGKBLED, &leds) == 0;
     t.setShape = stringCap("Ss");
-    t.resetShape = stringCap("Se");
     t.altScreen = stringCap("smcup") != nullptr;
     t.setUpColours();
     t.glyphs = glyphTable();
@@ -193,12 +192,14 @@ void TerminalConsole::restore() {
     Impl& t = *impl_;
     if (t.restored || !t.screen) return;
     t.restored = true;
-    if (t.setShape) writeCap(t.resetShape ? t.resetShape : tiparm(t.setShape, 0));
     curs_set(1);
     endwin();
     // Without an alternate screen (the Linux console) the last screen would
     // stay behind the shell prompt.
     if (!t.altScreen) writeCap(stringCap("clear"));
+    // Last of all, the terminal's own default shape: Se is not that (under
+    // tmux-256color it is a steady block).
+    if (t.setShape) writeCap(tiparm(t.setShape, 0));
 }
 
 bool TerminalConsole::monochrome() const {

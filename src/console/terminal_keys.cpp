@@ -54,6 +54,8 @@ struct Fallback {
 constexpr Fallback kFallbacks[] = {
     {KEY_HOME, {"\033[1~", "\033[7~", "\033[H", "\033OH"}},
     {KEY_END, {"\033[4~", "\033[8~", "\033[F", "\033OF"}},
+    // The linux entry names ESC Tab, but consoles and emulators send ESC [ Z.
+    {KEY_BTAB, {"\033[Z", nullptr, nullptr, nullptr}},
 };
 
 // Ctrl keys have no fixed codes: the terminfo extended names give them,
@@ -89,8 +91,13 @@ void TerminalConsole::Impl::setUpKeys() {
     for (int n = 1; n <= 12; ++n)
         keyCodes[KEY_F(n)] = static_cast<TermKey>(static_cast<int>(TermKey::F1) + n - 1);
     for (const Fallback& f : kFallbacks)
-        for (const char* seq : f.seqs)
-            if (seq && key_defined(seq) == 0) define_key(seq, f.code);
+        for (const char* seq : f.seqs) {
+            if (!seq) continue;
+            // Unknown, or bound to a code that is no PC key (under TERM=linux
+            // ESC [ Z comes out as such a code).
+            int bound = key_defined(seq);
+            if (bound == 0 || (bound > 0 && !keyCodes.contains(bound))) define_key(seq, f.code);
+        }
 
     int freeCode = 0x4000;
     for (const Extended& e : kCtrlKeys) {

@@ -191,8 +191,26 @@ TEST(TerminalE2E, CursorShapesAndTheWayOut) {
     EXPECT_TRUE(sameModes(t.modesBefore(), t.modesNow()));
     EXPECT_FALSE(drawn(t)) << "still on the program's screen";
     EXPECT_TRUE(t.cursorVisible());
-    EXPECT_EQ(t.cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK); // the terminal's own
+    // The terminal's own default shape (CSI 0 SP q), not terminfo's Se
+    // (CSI 2 SP q, a steady block).
+    EXPECT_EQ(t.cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);
+    EXPECT_TRUE(t.cursorBlink()) << "the cursor shape was not given back to the terminal";
     EXPECT_EQ(t.errorOutput(), "");
+}
+
+TEST(TerminalE2E, ShiftTabAsEscBracketZUnderEveryTerm) {
+    for (const char* term : {"linux", "xterm-256color", "tmux-256color", "screen", "vt100"}) {
+        SCOPED_TRACE(term);
+        Workspace ws;
+        Launch l = probe(ws);
+        l.term = term;
+        Terminal t(l);
+        ASSERT_TRUE(t.waitUntil([&] { return drawn(t); })) << t.screenText();
+        t.sendBytes("\x1b[Z");
+        EXPECT_TRUE(t.waitForText("1:<s-tab>")) << t.rowText(25);
+        t.sendBytes("\x11");
+        EXPECT_EQ(t.waitForExit(), 0);
+    }
 }
 
 TEST(TerminalE2E, WithoutAnAlternateScreenTheScreenIsClearedOnExit) {

@@ -152,6 +152,7 @@ int Terminal::onTermProp(VTermProp prop, VTermValue* val, void* user) {
     auto* self = static_cast<Terminal*>(user);
     if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = val->boolean != 0;
     if (prop == VTERM_PROP_CURSORSHAPE) self->cursorShape_ = val->number;
+    if (prop == VTERM_PROP_CURSORBLINK) self->cursorBlink_ = val->boolean;
     return 1;
 }
 

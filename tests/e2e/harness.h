@@ -86,6 +86,8 @@ class Terminal {
     Position cursor() const;
     bool cursorVisible() const { return cursorVisible_; }
     int cursorShape() const { return cursorShape_; } // VTERM_PROP_CURSORSHAPE_*
+    // CSI 0 SP q (the terminal's default shape) blinks; CSI 2 SP q does not.
+    bool cursorBlink() const { return cursorBlink_; }
 
     void resize(int rows, int cols);
     void signal(int sig);
@@ -116,6 +118,7 @@ class Terminal {
     int cols_;
     bool cursorVisible_ = true;
     int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
+    bool cursorBlink_ = true;
 };
 
 } // namespace tagwell::e2e
