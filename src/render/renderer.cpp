@@ -34,10 +34,13 @@ struct LabelRenderer::Impl {
     long lastLabel = 0;
     double lowest = 0; // the lowest line top placed, inches
     StreamReader reader;
+    std::vector<LegendLine> notes;
 
     Impl(const PrinterProfile& p, const GlyphSet& g, RenderOptions o)
         : profile(p), glyphs(g), options(o),
-          reader(p, o.rows, [this](const Placement& pl) { keep(pl); }) {}
+          reader(p, o.rows, [this](const Placement& pl) { keep(pl); }) {
+        if (o.rowsByCaller) reader.rowsByCaller();
+    }
 
     void keep(const Placement& pl) {
         shownRows = std::max(shownRows, pl.row + 1);
@@ -58,6 +61,14 @@ LabelRenderer::~LabelRenderer() = default;
 
 void LabelRenderer::feed(std::string_view bytes) {
     impl_->reader.feed(bytes);
+}
+
+void LabelRenderer::endRow() {
+    impl_->reader.endRow();
+}
+
+void LabelRenderer::addNote(LegendLine line) {
+    impl_->notes.push_back(std::move(line));
 }
 
 bool LabelRenderer::wantsMore() const {
@@ -125,6 +136,7 @@ RenderedPicture LabelRenderer::finish() {
         legend.push_back({"Drawing stopped early: the stream holds more than a picture of " +
                               rowsText(m.options.rows) + " can show.",
                           true});
+    legend.insert(legend.end(), m.notes.begin(), m.notes.end());
     out.image = picture.finish(legend);
     return out;
 }

@@ -21,8 +21,9 @@ inline constexpr long kDefaultRows = 3;
 
 struct RenderOptions {
     int dpi = kDefaultDpi;
-    long rows = kDefaultRows; // label rows drawn
-    int across = 0;           // 1 or 2; 0: as the stream's lines show
+    long rows = kDefaultRows;  // label rows drawn
+    int across = 0;            // 1 or 2; 0: as the stream's lines show
+    bool rowsByCaller = false; // rows end at endRow, not at a blank line
 };
 
 struct RenderSummary {
@@ -46,6 +47,10 @@ class LabelRenderer {
     ~LabelRenderer();
 
     void feed(std::string_view bytes);
+    // The end of a label row, for a caller that composed the rows.
+    void endRow();
+    // A line for the legend, below what the stream itself shows.
+    void addNote(LegendLine line);
     // False once the stream has been read as far as it is worth reading.
     bool wantsMore() const;
     RenderedPicture finish();

@@ -75,13 +75,23 @@ void StreamReader::markLine() {
     }
 }
 
+void StreamReader::closeRow() {
+    ++rowsDone_;
+    rowStarted_ = false;
+    rowHasFullLine_ = false;
+    if (rowsDone_ >= rowsWanted_) placing_ = false;
+}
+
+void StreamReader::endRow() {
+    if (rowStarted_) closeRow();
+}
+
 void StreamReader::lineFeed(long feed216) {
-    if (!lineHasBytes_ && rowStarted_) {
-        // A line with nothing but its line end closes the row.
-        ++rowsDone_;
-        rowStarted_ = false;
-        rowHasFullLine_ = false;
-        if (rowsDone_ >= rowsWanted_) placing_ = false;
+    if (rowsByCaller_) {
+        markLine();
+        rowHasFullLine_ = true;
+    } else if (!lineHasBytes_ && rowStarted_) {
+        closeRow(); // a line with nothing but its line end closes the row
     } else if (lineHasBytes_) {
         rowHasFullLine_ = true;
     }
@@ -253,6 +263,12 @@ std::size_t StreamReader::step(std::string_view rest, bool atEnd) {
 }
 
 void StreamReader::count(std::string_view bytes) {
+    if (rowsByCaller_) {
+        if (bytes.empty()) return;
+        rowStarted_ = true;
+        if (std::memchr(bytes.data(), '\n', bytes.size())) rowHasFullLine_ = true;
+        return;
+    }
     const char* p = bytes.data();
     std::size_t n = bytes.size();
     for (std::size_t i = 0; i < n;) {
@@ -265,9 +281,7 @@ void StreamReader::count(std::string_view bytes) {
             }
         if (!hit) break;
         if (!lineHasBytes_ && rowStarted_) {
-            ++rowsDone_;
-            rowStarted_ = false;
-            rowHasFullLine_ = false;
+            closeRow();
         } else if (lineHasBytes_) {
             rowHasFullLine_ = true;
         }

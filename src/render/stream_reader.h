@@ -57,6 +57,11 @@ class StreamReader {
 
     void feed(std::string_view bytes);
     void finish();
+    // For a caller that knows where rows end (it composed them): from now on
+    // only endRow ends a row, and a line with nothing but its line end is a
+    // label line like any other.
+    void rowsByCaller() { rowsByCaller_ = true; }
+    void endRow();
 
     // Rows of labels in the whole stream: each ends at a line that holds
     // nothing but its line end.
@@ -92,6 +97,7 @@ class StreamReader {
     void lineFeed(long feed216);
     void interpret(std::string_view code, int styleLetter);
     void markLine();
+    void closeRow();
     void count(std::string_view bytes);
     double advance() const;
 
@@ -110,6 +116,7 @@ class StreamReader {
     int untilNul_ = 0;
     std::string carry_;
     bool placing_ = true;
+    bool rowsByCaller_ = false;
     bool lineHasBytes_ = false;
     bool rowStarted_ = false;
     bool rowHasFullLine_ = false;
