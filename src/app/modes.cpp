@@ -1,6 +1,7 @@
 #include "app/modes.h"
 
 #include "batch/print_command.h"
+#include "render/render_command.h"
 
 #include <CLI/CLI.hpp>
 
@@ -13,6 +14,8 @@ namespace {
 // Every mode adds its subcommand here, one line each; running it sets status.
 void addModes(CLI::App& cli, const std::vector<std::string>& words, int& status) {
     addPrintCommand(cli, words, status);
+    addPreviewCommand(cli, status);
+    addRenderCommand(cli, status);
 }
 
 } // namespace

@@ -277,6 +277,12 @@ bool isPrintServer(const std::string& device) {
 
 } // namespace
 
+Result<PrinterProfile> loadProfileNamed(const std::optional<std::string>& wanted) {
+    RunInputs in;
+    if (Status s = readProfile(in, wanted); !s) return fail(s.reason());
+    return std::move(in.profile);
+}
+
 Result<RunInputs> loadRunInputs(const BatchOptions& options) {
     RunInputs in;
     Status checks[] = {readLabel(in, options.label), readProfile(in, options.profile),

@@ -49,6 +49,10 @@ struct RunInputs {
 // serial start; a failure is one line naming the file, the line and why.
 Result<RunInputs> loadRunInputs(const BatchOptions& options);
 
+// The profile --profile names (a file, or a bundled profile), or tagwell.cfg
+// of the current folder; the reason names the file and line.
+Result<PrinterProfile> loadProfileNamed(const std::optional<std::string>& wanted);
+
 // Runs the print and returns the exit status: 0, or 1 after a bad input or a
 // printer error, each told in one line on err.
 int runBatchPrint(const BatchOptions& options, std::ostream& err);

@@ -109,8 +109,9 @@ RenderedPicture LabelRenderer::finish() {
     legend.push_back({head + ".", false});
     if (sum.outside > 0)
         legend.push_back({std::to_string(sum.outside) +
-                              (sum.outside == 1 ? " character falls" : " characters fall") +
-                              " outside its label (in red).",
+                              (sum.outside == 1 ? " character falls outside its label"
+                                                : " characters fall outside their label") +
+                              " (in red).",
                           true});
     else
         legend.push_back({"Every character is inside its label.", false});

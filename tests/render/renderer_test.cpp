@@ -191,7 +191,7 @@ TEST(RenderOutside, TooLongLinesAreRedAndCounted) {
     ASSERT_TRUE(past.any());
     EXPECT_TRUE(isRed(one.image.at(past.left + 1, past.top + 1)) ||
                 isRed(one.image.at(past.left, past.top)));
-    EXPECT_EQ(one.legend[1].text, "5 characters fall outside its label (in red).");
+    EXPECT_EQ(one.legend[1].text, "5 characters fall outside their label (in red).");
     // Two across, a character in the gap between the labels; blanks there
     // are nothing to warn about.
     std::string gap = head + repeat("X", 35) + "X" + repeat(" ", 35) + "\r\n\r\n";
