@@ -16,7 +16,6 @@ constexpr const char* kUsage = R"(Usage: tagwell [/OUT=DEVICE]
 )";
 
 constexpr const char* kUsageRest = R"(
-
 Designs and prints labels on a printer driven by control codes. Run it in
 an 80x25 (or larger) terminal, in a directory that holds the printer profile
 tagwell.cfg; label files (*.LBL) and merge files are read from and saved to

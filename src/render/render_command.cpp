@@ -209,8 +209,8 @@ void addRenderCommand(CLI::App& cli, int& status) {
         PictureOptions picture;
     };
     auto p = std::make_shared<Parsed>();
-    CLI::App* sub = cli.add_subcommand(
-        "render", "draw the labels a printer byte stream (a /OUT= file) prints, as a PNG");
+    CLI::App* sub =
+        cli.add_subcommand("render", "draw a printed byte stream (/OUT= file) as a PNG");
     sub->footer(std::string(kPictureFooter) + R"(
 FILE is the byte stream as tagwell printed it to a file (tagwell
 /OUT=labels.prn, tagwell print ... /OUT=labels.prn), or - for standard input.
@@ -237,8 +237,7 @@ void addPreviewCommand(CLI::App& cli, int& status) {
         PictureOptions picture;
     };
     auto p = std::make_shared<Parsed>();
-    CLI::App* sub = cli.add_subcommand(
-        "preview", "draw the labels tagwell print would print, as a PNG; nothing is printed");
+    CLI::App* sub = cli.add_subcommand("preview", "draw what tagwell print would print, as a PNG");
     sub->footer(std::string(kPictureFooter) + R"(
 LABEL and the options are those of tagwell print (without the device): the
 run is composed exactly as tagwell print would send it and drawn. --serial-file
