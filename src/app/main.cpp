@@ -33,7 +33,6 @@ Drives: a drive letter X answered at the main menu, or a save name such as
 X:NAME, means the directory named by the environment variable TAGWELL_DRIVE_X.
 
 tagwell --profiles lists the bundled profiles and the printer each names.
-
 See tagwell(1) for the screens, keys and file formats.
 )";
 
