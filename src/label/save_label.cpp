@@ -17,75 +17,84 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string lastError() {
-    return std::strerror(errno);
+Failure errnoFailure() {
+    return fail(std::strerror(errno));
 }
 
 class RealSaveFileOps : public SaveFileOps {
   public:
-    std::string createTemp(const fs::path& dir, fs::path& temp, int& fd) override {
+    Result<TempFile> createTemp(const fs::path& dir) override {
         // O_EXCL with a fresh name; mode 0666 so that the umask applies as it
         // does to any new file.
         for (int attempt = 0; attempt < 100; ++attempt) {
             fs::path name = dir / (".tagwell-" + std::to_string(::getpid()) + "-" +
                                    std::to_string(counter_++) + ".tmp");
             int opened = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (opened >= 0) {
-                temp = name;
-                fd = opened;
-                return {};
-            }
-            if (errno != EEXIST) return lastError();
+            if (opened >= 0) return TempFile{name, UniqueFd(opened)};
+            if (errno != EEXIST) return errnoFailure();
         }
-        return "no free temporary name";
+        return fail("no free temporary name");
     }
 
-    std::string write(int fd, std::string_view bytes) override {
+    Status write(int fd, std::string_view bytes) override {
         while (!bytes.empty()) {
             ssize_t n = ::write(fd, bytes.data(), bytes.size());
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return lastError();
-            if (n == 0) return "nothing could be written";
+            if (n < 0) return errnoFailure();
+            if (n == 0) return fail("nothing could be written");
             bytes.remove_prefix(static_cast<std::size_t>(n));
         }
         return {};
     }
 
-    std::string copyMode(const fs::path& from, int fd) override {
+    Status copyOwnerAndMode(const fs::path& from, int fd) override {
         struct stat st {};
-        if (::stat(from.c_str(), &st) != 0) return lastError();
-        if (::fchmod(fd, st.st_mode & 07777) != 0) return lastError();
+        if (::stat(from.c_str(), &st) != 0) return errnoFailure();
+        // Only root may give a file away; anyone may give it one of their
+        // own groups. What cannot be kept stays the user's own.
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+        // A label file has no business being setuid or setgid.
+        if (::fchmod(fd, st.st_mode & 01777) != 0) return errnoFailure();
         return {};
     }
 
-    std::string syncAndClose(int fd) override {
-        std::string reason;
-        if (::fsync(fd) != 0) reason = lastError();
-        if (::close(fd) != 0 && reason.empty()) reason = lastError();
-        return reason;
+    Status syncAndClose(UniqueFd fd) override {
+        Status status;
+        if (::fsync(fd.get()) != 0) status = errnoFailure();
+        if (!fd.close() && status) status = errnoFailure();
+        return status;
     }
 
-    std::string rename(const fs::path& from, const fs::path& to) override {
-        if (::rename(from.c_str(), to.c_str()) != 0) return lastError();
+    Status rename(const fs::path& from, const fs::path& to) override {
+        if (::rename(from.c_str(), to.c_str()) != 0) return errnoFailure();
         // The new name is in place; making the directory entry durable is a
         // bonus whose failure would not undo the save.
         fs::path dir = to.parent_path().empty() ? fs::path(".") : to.parent_path();
-        int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dirFd >= 0) {
-            (void)::fsync(dirFd);
-            ::close(dirFd);
-        }
+        UniqueFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dirFd) (void)::fsync(dirFd.get());
         return {};
     }
 
-    void discard(int fd, const fs::path& temp) override {
-        if (fd >= 0) ::close(fd);
+    void discard(const fs::path& temp) override {
         if (!temp.empty()) ::unlink(temp.c_str());
     }
 
   private:
     unsigned long counter_ = 0;
 };
+
+// The file a save replaces: a symbolic link is followed to its target, so
+// that the link stays and the file it names gets the new label.
+fs::path followLinks(fs::path path) {
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(path, ec); ++hops) {
+        fs::path to = fs::read_symlink(path, ec);
+        if (ec) break;
+        path = to.is_absolute() ? to : path.parent_path() / to;
+    }
+    return path;
+}
 
 constexpr int kPromptRow = 21;
 constexpr int kPromptCol = 30;
@@ -114,36 +123,42 @@ std::string writeLabelFile(const std::string& fileName, const LabelDesign& desig
     return replaceFile(*resolved, labelFileBytes(design), ops);
 }
 
-std::string replaceFile(const fs::path& target, std::string_view bytes, SaveFileOps& ops) {
-    std::error_code ec;
-    bool existing = fs::exists(target, ec);
+std::string replaceFile(const fs::path& requested, std::string_view bytes, SaveFileOps& ops) {
+    const fs::path target = followLinks(requested);
+    const std::string shown = pathForScreen(target);
+    struct stat st {};
+    bool existing = ::stat(target.c_str(), &st) == 0;
+    if (existing && ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+        return shown + " is read-only";
     fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    fs::path temp;
-    int fd = -1;
-    // The name in the message shows the name as saved (its base cut to 8).
-    const std::string named = pathForScreen(target.filename()) + ": ";
-    if (std::string reason = ops.createTemp(dir, temp, fd); !reason.empty()) return named + reason;
-    auto fail = [&](const std::string& reason) {
-        ops.discard(fd, temp);
-        return named + reason;
+    const std::string named = shown + ": ";
+    Result<TempFile> temp = ops.createTemp(dir);
+    if (!temp) return named + temp.reason();
+    auto failed = [&](const Status& status) {
+        ops.discard(temp->path);
+        return named + status.reason();
     };
-    if (std::string reason = ops.write(fd, bytes); !reason.empty()) return fail(reason);
+    if (Status s = ops.write(temp->fd.get(), bytes); !s) return failed(s);
     if (existing) {
-        if (std::string reason = ops.copyMode(target, fd); !reason.empty()) return fail(reason);
+        if (Status s = ops.copyOwnerAndMode(target, temp->fd.get()); !s) return failed(s);
     }
-    std::string closed = ops.syncAndClose(fd);
-    fd = -1;
-    if (!closed.empty()) return fail(closed);
-    if (std::string reason = ops.rename(temp, target); !reason.empty()) return fail(reason);
+    if (Status s = ops.syncAndClose(std::move(temp->fd)); !s) return failed(s);
+    if (Status s = ops.rename(temp->path, target); !s) return failed(s);
     return {};
 }
 
-void saveLabelDialog(FieldEditor& editor, const LabelDesign& design, SaveFileOps& ops) {
+std::string saveLabelDialog(FieldEditor& editor, const LabelDesign& design, SaveFileOps& ops) {
     Console& console = editor.console();
     bool failureShown = false;
     for (;;) {
         console.printAt(kPromptRow, kPromptCol, "Filename: ");
         const EditResult& result = editor.editField(fieldSpec(FieldKind::UpperCase, 20));
+        // Once a save has failed, Esc is the way on: a name the user cannot
+        // fix must not trap them here.
+        if (failureShown && result.exitKey == Key::Esc) {
+            showMessage(console, "Label not saved; printing goes on without it.");
+            return {};
+        }
         if (result.navigated || result.answer.empty()) continue;
         std::string name = labelSaveName(result.answer);
         console.printLine(kSaving);
@@ -153,7 +168,7 @@ void saveLabelDialog(FieldEditor& editor, const LabelDesign& design, SaveFileOps
                 showMessage(console, "");
                 console.placeCursor(kMessageRow, 1);
             }
-            return;
+            return fs::path(name).filename().string();
         }
         showMessage(console, "Label not saved: " + reason);
         // The next answer is typed over a line without the old "...saving".

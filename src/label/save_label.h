@@ -2,6 +2,8 @@
 #pragma once
 
 #include "label/label_design.h"
+#include "textio/result.h"
+#include "textio/unique_fd.h"
 
 #include <filesystem>
 #include <string>
@@ -11,23 +13,27 @@ namespace tagwell {
 
 class FieldEditor;
 
+// A new file open for writing, not yet in place.
+struct TempFile {
+    std::filesystem::path path;
+    UniqueFd fd;
+};
+
 // The file operations of a save, so that tests can fail any one of them.
-// Each returns an empty string on success, else the reason.
 class SaveFileOps {
   public:
     virtual ~SaveFileOps() = default;
     // Creates a new file in dir, open for writing; leaves nothing on failure.
-    virtual std::string createTemp(const std::filesystem::path& dir, std::filesystem::path& temp,
-                                   int& fd) = 0;
-    virtual std::string write(int fd, std::string_view bytes) = 0;
-    // Gives the open file the permissions of the file it is to replace.
-    virtual std::string copyMode(const std::filesystem::path& from, int fd) = 0;
-    // Flushes the file to disk and closes it; fd is closed whatever the outcome.
-    virtual std::string syncAndClose(int fd) = 0;
-    virtual std::string rename(const std::filesystem::path& from,
-                               const std::filesystem::path& to) = 0;
-    // Cleans up after a failure: closes fd unless it is -1, removes temp.
-    virtual void discard(int fd, const std::filesystem::path& temp) = 0;
+    virtual Result<TempFile> createTemp(const std::filesystem::path& dir) = 0;
+    virtual Status write(int fd, std::string_view bytes) = 0;
+    // Gives the open file the owner and group (where the user may) and the
+    // permissions of the file it is to replace, never setuid or setgid.
+    virtual Status copyOwnerAndMode(const std::filesystem::path& from, int fd) = 0;
+    // Flushes the file to disk and closes it.
+    virtual Status syncAndClose(UniqueFd fd) = 0;
+    virtual Status rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // Cleans up after a failure: removes the temporary file.
+    virtual void discard(const std::filesystem::path& temp) = 0;
 };
 SaveFileOps& realSaveFileOps();
 
@@ -39,12 +45,17 @@ std::string writeLabelFile(const std::string& fileName, const LabelDesign& desig
 
 // Replaces the file target (or creates it) with bytes, atomically: a
 // temporary file in the same folder, flushed to disk, renamed over it; the
-// permissions of the old file are kept. Returns "" or the reason.
+// owner, group and permissions of the old file are kept. A symbolic link
+// stays: the file it points to is replaced, in that file's folder. A file
+// without write permission is not replaced. Returns "" or the reason, which
+// names the path tried.
 std::string replaceFile(const std::filesystem::path& target, std::string_view bytes,
                         SaveFileOps& ops = realSaveFileOps());
 
-// "Filename: " at row 21, column 30; asks again until a save succeeds.
-void saveLabelDialog(FieldEditor& editor, const LabelDesign& design,
-                     SaveFileOps& ops = realSaveFileOps());
+// "Filename: " at row 21, column 30; asks again until a save succeeds, or
+// until Esc after a failed save goes on without saving. Returns the name
+// saved ("NAME.LBL"), or "" when the label was not saved.
+std::string saveLabelDialog(FieldEditor& editor, const LabelDesign& design,
+                            SaveFileOps& ops = realSaveFileOps());
 
 } // namespace tagwell

@@ -20,7 +20,7 @@ constexpr std::string_view kAcrossPrompt = "1-across labels or 2-across? ";
 constexpr std::size_t kNotFoundRoom = 53;
 
 // The count and the save offer; the count again after Tab or Esc at the offer.
-bool askCountAndSave(FieldEditor& editor, const LabelDesign& design, PrintRun& run) {
+bool askCountAndSave(FieldEditor& editor, LabelDesign& design, PrintRun& run) {
     Console& console = editor.console();
     for (;;) {
         console.printAt(19, 30, kCountPrompt);
@@ -33,7 +33,11 @@ bool askCountAndSave(FieldEditor& editor, const LabelDesign& design, PrintRun& r
         console.printAt(20, 30, kSavePrompt);
         const EditResult& save = editor.editField(fieldSpec(FieldKind::UpperCase, 1));
         if (save.navigated) continue;
-        if (save.answer == "Y") saveLabelDialog(editor, design);
+        if (save.answer == "Y") {
+            // The name a print job is titled with from now on.
+            if (std::string saved = saveLabelDialog(editor, design); !saved.empty())
+                design.fileName = saved;
+        }
         return true;
     }
 }

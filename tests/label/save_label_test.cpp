@@ -28,24 +28,24 @@ struct FailingOps : SaveFileOps {
     SaveFileOps& real = realSaveFileOps();
 
     bool failsNow() { return ++calls == failAt; }
-    std::string createTemp(const fs::path& dir, fs::path& temp, int& fd) override {
-        return failsNow() ? "injected failure" : real.createTemp(dir, temp, fd);
+    Result<TempFile> createTemp(const fs::path& dir) override {
+        if (failsNow()) return fail("injected failure");
+        return real.createTemp(dir);
     }
-    std::string write(int fd, std::string_view bytes) override {
-        return failsNow() ? "injected failure" : real.write(fd, bytes);
+    Status write(int fd, std::string_view bytes) override {
+        return failsNow() ? fail("injected failure") : real.write(fd, bytes);
     }
-    std::string copyMode(const fs::path& from, int fd) override {
-        return failsNow() ? "injected failure" : real.copyMode(from, fd);
+    Status copyOwnerAndMode(const fs::path& from, int fd) override {
+        return failsNow() ? fail("injected failure") : real.copyOwnerAndMode(from, fd);
     }
-    std::string syncAndClose(int fd) override {
-        if (!failsNow()) return real.syncAndClose(fd);
-        real.syncAndClose(fd); // the descriptor is closed whatever the outcome
-        return "injected failure";
+    Status syncAndClose(UniqueFd fd) override {
+        if (!failsNow()) return real.syncAndClose(std::move(fd));
+        return fail("injected failure"); // the descriptor closes with its owner
     }
-    std::string rename(const fs::path& from, const fs::path& to) override {
-        return failsNow() ? "injected failure" : real.rename(from, to);
+    Status rename(const fs::path& from, const fs::path& to) override {
+        return failsNow() ? fail("injected failure") : real.rename(from, to);
     }
-    void discard(int fd, const fs::path& temp) override { real.discard(fd, temp); }
+    void discard(const fs::path& temp) override { real.discard(temp); }
 };
 
 std::set<std::string> entries(const fs::path& dir = ".") {
@@ -118,6 +118,43 @@ TEST(WriteLabelFile, NamesDrivesAndNewFiles) {
     ::unsetenv("TAGWELL_DRIVE_Q");
 }
 
+// A link stays a link: the file it names gets the new label, in its own
+// folder; owner and group stay, setuid and setgid do not; a file without
+// write permission is left alone.
+TEST(WriteLabelFile, LinksPermissionsAndReadOnlyFiles) {
+    TempDir dir;
+    const LabelDesign design = sampleDesign();
+    fs::create_directory("real");
+    writeFile("real/TARGET.LBL", "old");
+    ::chmod("real/TARGET.LBL", 06754);
+    fs::create_symlink("real/TARGET.LBL", "LINK.LBL");
+    EXPECT_EQ(writeLabelFile("LINK.LBL", design), "");
+    EXPECT_TRUE(fs::is_symlink("LINK.LBL"));
+    EXPECT_EQ(readFile("real/TARGET.LBL"), labelFileBytes(design));
+    EXPECT_EQ(modeOf("real/TARGET.LBL"), 0754u);
+    EXPECT_EQ(entries(), (std::set<std::string>{"LINK.LBL", "real"})) << "the link was replaced";
+    EXPECT_EQ(entries("real"), std::set<std::string>{"TARGET.LBL"});
+
+    // The owner and group of the old file, as far as the user may give them:
+    // root any, anyone else one of their groups.
+    writeFile("OWNED.LBL", "old");
+    gid_t groups[64];
+    int n = ::getgroups(64, groups);
+    uid_t owner = ::getuid() == 0 ? 1234 : ::getuid();
+    gid_t group = ::getuid() == 0 ? 1234 : (n > 0 ? groups[n - 1] : ::getgid());
+    ASSERT_EQ(::chown("OWNED.LBL", owner, group), 0);
+    EXPECT_EQ(writeLabelFile("OWNED.LBL", design), "");
+    struct stat st {};
+    ::stat("OWNED.LBL", &st);
+    EXPECT_EQ(st.st_uid, owner);
+    EXPECT_EQ(st.st_gid, group);
+
+    writeFile("FIXED.LBL", "old");
+    ::chmod("FIXED.LBL", 0444);
+    EXPECT_EQ(writeLabelFile("FIXED.LBL", design), "FIXED.LBL is read-only");
+    EXPECT_EQ(readFile("FIXED.LBL"), "old");
+}
+
 struct Dialog {
     VirtualConsole console;
     FieldEditor editor{console, ScreenColors{}, CursorLines::colour()};
@@ -188,6 +225,22 @@ TEST(SaveLabelDialog, AFailedSaveSaysWhyAndAsksAgain) {
     EXPECT_EQ(entries(), std::set<std::string>{"OLD.LBL"});
     EXPECT_EQ(d.row(22, 1, 80), blanks(80)); // the message goes once the label is saved
     EXPECT_EQ(d.console.pendingKeys(), 0u);
+}
+
+// A name that cannot be saved must not trap the user: after a failure, Esc
+// goes on without saving, and the message line says so.
+TEST(SaveLabelDialog, EscAfterAFailureGoesOnWithoutSaving) {
+    TempDir dir;
+    Dialog d;
+    d.console.type("<esc>NODIR/X<enter><esc>");
+    EXPECT_EQ(saveLabelDialog(d.editor, sampleDesign()), "");
+    EXPECT_EQ(d.row(22, 30, 45), "Label not saved; printing goes on without it.");
+    EXPECT_EQ(d.console.pendingKeys(), 0u);
+    EXPECT_TRUE(entries().empty());
+
+    Dialog saved;
+    saved.console.type("NAME<enter>");
+    EXPECT_EQ(saveLabelDialog(saved.editor, sampleDesign()), "NAME.LBL");
 }
 
 } // namespace
