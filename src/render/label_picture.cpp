@@ -169,7 +169,8 @@ void LabelPicture::stamp(std::vector<std::uint8_t>& layer, double x, double y) c
     int y1 = std::min(stockHeight_ - 1, static_cast<int>(std::floor(cy + r)));
     for (int py = y0; py <= y1; ++py)
         for (int px = x0; px <= x1; ++px) {
-            double d = std::hypot(px + 0.5 - cx, py + 0.5 - cy);
+            double dx = px + 0.5 - cx, dy = py + 0.5 - cy;
+            double d = std::sqrt(dx * dx + dy * dy);
             double cover = std::clamp(r + 0.5 - d, 0.0, 1.0);
             if (cover <= 0) continue;
             auto add = static_cast<unsigned>(std::lround(cover * kPassInk));

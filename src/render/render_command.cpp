@@ -167,6 +167,7 @@ int runPreview(BatchOptions batch, const PictureOptions& o) {
     options.rows = o.rows;
     options.across = in.run.across;
     options.rowsByCaller = true;
+    options.firstRow = batch.fromRow;
     if (Status ok = checkRenderOptions(options); !ok) {
         std::cerr << me << ok.reason() << '\n';
         return 1;

@@ -100,11 +100,16 @@ RenderedPicture LabelRenderer::finish() {
 
     auto& legend = out.legend;
     std::string head = m.profile.printerName + ": ";
+    const long first = std::max(1L, m.options.firstRow);
     if (sum.rowsInRun == 0)
-        head += "the stream prints no label rows";
+        head += sum.countStopped ? "no label rows in the first 256 MB of the stream"
+                                 : "the stream prints no label rows";
     else
-        head += (sum.rowsShown == 1 ? "row 1" : "rows 1 to " + std::to_string(sum.rowsShown)) +
-                " of " + (sum.countStopped ? "more than " : "") + std::to_string(sum.rowsInRun) +
+        head += (sum.rowsShown == 1 ? "row " + std::to_string(first)
+                                    : "rows " + std::to_string(first) + " to " +
+                                          std::to_string(first + sum.rowsShown - 1)) +
+                " of " + (sum.countStopped ? "more than " : "") +
+                std::to_string(first - 1 + sum.rowsInRun) +
                 (sum.across == 2 ? ", two across" : ", one across");
     legend.push_back({head + ".", false});
     if (sum.outside > 0)

@@ -24,6 +24,7 @@ struct RenderOptions {
     long rows = kDefaultRows;  // label rows drawn
     int across = 0;            // 1 or 2; 0: as the stream's lines show
     bool rowsByCaller = false; // rows end at endRow, not at a blank line
+    long firstRow = 1;         // the number of the stream's first row in its run
 };
 
 struct RenderSummary {

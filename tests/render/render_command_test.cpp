@@ -18,6 +18,7 @@ const std::string kFx = (kExamples / "epson-fx-9pin.cfg").string();
 struct Outcome {
     int status = -1;
     std::string err;
+    std::string out; // the legend
 };
 
 // The commands as main runs them: parse errors are usage errors (2).
@@ -44,6 +45,7 @@ Outcome tagwell(std::vector<std::string> args) {
     std::cerr.rdbuf(oldErr);
     std::cout.rdbuf(oldOut);
     r.err = err.str();
+    r.out = out.str();
     return r;
 }
 
@@ -81,6 +83,15 @@ TEST(RenderCommands, PreviewDrawsWhatPrintSends) {
         EXPECT_GT(a->height, 60);
         EXPECT_TRUE(a->pixels == b->pixels) << c.run[0] << ": the same picture both ways";
     }
+}
+
+TEST(RenderCommands, PreviewCountsTheRowsOfTheRunFromWhereItStarts) {
+    TempDir dir;
+    copyExamples();
+    Outcome r = tagwell({"preview", "ADDRESS", "--count", "5", "--from-row", "3", "--profile", kFx,
+                         "--dpi", "30", "-o", "p.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("rows 3 to 5 of 5, one across."), std::string::npos) << r.out;
 }
 
 TEST(RenderCommands, BadInputIsOneLineAndAStatus) {
