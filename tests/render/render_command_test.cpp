@@ -94,6 +94,20 @@ TEST(RenderCommands, PreviewCountsTheRowsOfTheRunFromWhereItStarts) {
     EXPECT_NE(r.out.find("rows 3 to 5 of 5, one across."), std::string::npos) << r.out;
 }
 
+TEST(RenderCommands, PreviewNamesLinesCutAndStylesWithoutCodes) {
+    TempDir dir;
+    copyExamples();
+    // The plain profile has 35 characters at every pitch and no style codes.
+    Outcome r = tagwell({"preview", "ASSET", "--profile", (kExamples / "plain.cfg").string(),
+                         "--dpi", "30", "-o", "p.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Line 4 is cut to 35 of its 41 characters"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Line 5 is cut to 35 of its 42 characters"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Styles without a code in this profile, printed plain: A."),
+              std::string::npos)
+        << r.out;
+}
+
 TEST(RenderCommands, BadInputIsOneLineAndAStatus) {
     TempDir dir;
     copyExamples();
