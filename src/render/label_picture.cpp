@@ -163,6 +163,8 @@ void LabelPicture::stamp(std::vector<std::uint8_t>& layer, double x, double y) c
     const double cx = (x + kLinerMarginInches) * layout_.dpi;
     const double cy = (y + kTopMarginInches) * layout_.dpi;
     const double r = dotRadius_;
+    // Far off the picture (a pitch of absurd width): nothing to stamp.
+    if (!(cx > -r - 1 && cy > -r - 1 && cx < width_ + r + 1 && cy < stockHeight_ + r + 1)) return;
     int x0 = std::max(0, static_cast<int>(std::floor(cx - r)));
     int x1 = std::min(width_ - 1, static_cast<int>(std::floor(cx + r)));
     int y0 = std::max(0, static_cast<int>(std::floor(cy - r)));

@@ -51,7 +51,7 @@ void addPictureOptions(CLI::App* sub, PictureOptions& o) {
     sub->add_option("--dpi", o.dpi,
                     "dots per inch of the picture (default " + std::to_string(kDefaultDpi) + ")")
         ->type_name("D")
-        ->check(CLI::Range(30, 1200));
+        ->check(CLI::Range(30, 600));
     sub->add_option("--profile", o.profile,
                     "the printer profile: a file, or the name of a bundled profile (default "
                     "tagwell.cfg of the current folder)")

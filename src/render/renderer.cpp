@@ -148,7 +148,7 @@ RenderedPicture LabelRenderer::finish() {
 }
 
 Status checkRenderOptions(const RenderOptions& options) {
-    if (options.dpi < 30 || options.dpi > 1200) return fail("--dpi must lie between 30 and 1200");
+    if (options.dpi < 30 || options.dpi > 600) return fail("--dpi must lie between 30 and 600");
     if (options.rows < 1 || options.rows > 1000) return fail("--rows must lie between 1 and 1000");
     StockLayout layout;
     layout.dpi = options.dpi;

@@ -128,7 +128,7 @@ TEST(RenderCommands, BadInputIsOneLineAndAStatus) {
         {{"preview", "NOSUCH", "--profile", kFx, "-o", "x.png"}, 1, "NOSUCH"},
         {{"render", "garbage.prn", "--profile", kFx, "--rows", "0", "-o", "x.png"}, 2, ""},
         {{"render", "garbage.prn", "--profile", kFx}, 2, ""},
-        {{"preview", "ADDRESS", "--profile", kFx, "--dpi", "5000", "-o", "x.png"}, 2, ""},
+        {{"preview", "ADDRESS", "--profile", kFx, "--dpi", "1200", "-o", "x.png"}, 2, ""},
     };
     for (const Case& c : cases) {
         Outcome r = tagwell(c.args);

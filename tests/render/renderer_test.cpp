@@ -296,7 +296,7 @@ TEST(RenderBadInput, PiecesAnywhereGiveThePictureOfTheWhole) {
 TEST(RenderOptionsCheck, RefusesPicturesItCannotHold) {
     EXPECT_FALSE(checkRenderOptions(at(10)));
     EXPECT_FALSE(checkRenderOptions(at(150, 0)));
-    EXPECT_FALSE(checkRenderOptions(at(1200, 1000)));
+    EXPECT_FALSE(checkRenderOptions(at(600, 1000)));
     EXPECT_TRUE(checkRenderOptions(at(kDefaultDpi, kDefaultRows)));
 }
 
