@@ -73,63 +73,82 @@ std::string fillSerialField(std::string_view text, std::int64_t value) {
 
 std::optional<int> fitPitch(long pitchValue, std::size_t textLength,
                             const PrinterProfile& profile) {
+    return PitchTable(profile).fit(pitchValue, textLength);
+}
+
+PitchTable::PitchTable(const PrinterProfile& profile) : profile_(&profile) {
+    for (int k = 1; k <= kPitchCount; ++k) {
+        cpl_[k] = profile.charsPerLine(k);
+        gap_[k] = acrossGap(profile.pitches[static_cast<std::size_t>(k - 1)].cpi);
+    }
+}
+
+std::optional<int> PitchTable::fit(long pitchValue, std::size_t textLength) const {
     if (pitchValue > kPitchCount) return std::nullopt;
     if (textLength == 0) return static_cast<int>(std::max(pitchValue, 0L));
     // Every pitch below 1 has no characters, so any text moves on to pitch 1.
     int k = static_cast<int>(std::max(pitchValue, 1L));
-    while (k < kPitchCount && textLength > static_cast<std::size_t>(profile.charsPerLine(k)))
+    while (k < kPitchCount && textLength > static_cast<std::size_t>(charsPerLine(k)))
         ++k;
     return k;
 }
 
-PreparedLine::PreparedLine(const LabelLine& line, const LineRequest& request,
-                           const PrinterProfile& profile, double serialShift)
-    : across_(request.across) {
-    bytes_ = profile.resetCode;
+LineShape::LineShape(const LabelLine& line, const LineRequest& request,
+                     const PrinterProfile& profile)
+    : pitch(pitchNumber(line)), centred(line.center == "Y") {
     bool sixLpi = request.lineCount == 5 || (request.lineCount != 7 && request.lineNumber <= 3);
-    bytes_ += sixLpi ? profile.sixLpiCode : profile.eightLpiCode;
-    if (line.text.empty()) {
+    codes = profile.resetCode + (sixLpi ? profile.sixLpiCode : profile.eightLpiCode);
+    for (char c : line.styles) {
+        std::size_t pos = kStyleLetters.find(c);
+        if (pos != std::string_view::npos) styles += profile.styleCodes[pos];
+    }
+}
+
+void PreparedLine::prepare(std::string_view text, const LineShape& shape,
+                           const LineRequest& request, const PitchTable& table,
+                           double serialShift) {
+    across_ = request.across;
+    refused_ = false;
+    width_ = 0;
+    bytes_.assign(shape.codes);
+    if (text.empty()) {
         bytes_ += kCrLf;
         return;
     }
-    auto k = fitPitch(pitchNumber(line), line.text.size(), profile);
+    auto k = table.fit(shape.pitch, text.size());
     if (!k) {
         refused_ = true;
         return;
     }
-    const PitchEntry& entry = profile.pitches[static_cast<std::size_t>(*k - 1)];
-    bytes_ += entry.selectCode;
-    for (char c : line.styles) {
-        std::size_t pos = kStyleLetters.find(c);
-        if (pos != std::string_view::npos) bytes_ += profile.styleCodes[pos];
-    }
+    bytes_ += table.profile().pitches[static_cast<std::size_t>(*k - 1)].selectCode;
+    bytes_ += shape.styles;
 
     const bool twoAcross = request.across == 2;
-    const auto width = static_cast<std::size_t>(profile.charsPerLine(*k));
-    const std::size_t gap = twoAcross ? static_cast<std::size_t>(acrossGap(entry.cpi)) : 0;
+    const auto width = static_cast<std::size_t>(table.charsPerLine(*k));
+    const std::size_t gap = twoAcross ? static_cast<std::size_t>(table.gap(*k)) : 0;
     fieldAt_ = bytes_.size();
     fieldSize_ = twoAcross ? 2 * width + gap : width;
     bytes_.append(fieldSize_, ' ');
     bytes_ += kCrLf;
     // A centred text wider than the field starts at the field's start and is
     // cut like a left-aligned one, so nothing lands before the field.
-    long start = line.center == "Y"
-                     ? std::max(1L, placementStart(static_cast<long>(width),
-                                                   static_cast<long>(line.text.size())))
-                     : 1L;
+    long start =
+        shape.centred
+            ? std::max(1L, placementStart(static_cast<long>(width), static_cast<long>(text.size())))
+            : 1L;
     leftAt_ = static_cast<std::size_t>(start - 1);
     rightAt_ = width + gap + leftAt_;
     right_ = twoAcross && request.labelCount != 1;
     char* field = bytes_.data() + fieldAt_;
-    writeInto(field, fieldSize_, leftAt_, line.text);
-    if (right_) writeInto(field, fieldSize_, rightAt_, line.text);
+    writeInto(field, fieldSize_, leftAt_, text);
+    if (right_) writeInto(field, fieldSize_, rightAt_, text);
 
-    if (auto bars = serialBars(line.text)) {
+    if (auto bars = serialBars(text)) {
         width_ = bars->close - bars->open;
         open_ = bars->open;
-        start_ = *serialStart(line.text) + serialShift;
-        overlap_ = right_ && leftAt_ + line.text.size() > rightAt_;
-        if (overlap_) text_ = line.text;
+        start_ = *serialStart(text) + serialShift;
+        overlap_ = right_ && leftAt_ + text.size() > rightAt_;
+        if (overlap_) text_.assign(text);
     }
 }
 
@@ -167,7 +186,8 @@ void PreparedLine::appendTo(std::string& out, long row) const {
 
 ComposedLine composeLabelLine(const LabelLine& line, const LineRequest& request,
                               const PrinterProfile& profile) {
-    PreparedLine prepared(line, request, profile);
+    PreparedLine prepared;
+    prepared.prepare(line.text, LineShape(line, request, profile), request, PitchTable(profile));
     ComposedLine out;
     prepared.appendTo(out.bytes, request.row);
     out.refused = prepared.refused();

@@ -29,16 +29,45 @@ struct ComposedLine {
 ComposedLine composeLabelLine(const LabelLine& line, const LineRequest& request,
                               const PrinterProfile& profile);
 
-// A label line worked out once for a pass (codes, pitch, field, placement),
-// so that a row costs a copy of its bytes and, with a serial field, the
-// number written into it.
+// What stays the same for every label of a run, worked out once: the
+// profile's characters per line and across gap of each pitch.
+class PitchTable {
+  public:
+    explicit PitchTable(const PrinterProfile& profile);
+    const PrinterProfile& profile() const { return *profile_; }
+    // Characters per line of pitch k (0..8; 0 has none).
+    int charsPerLine(int k) const { return cpl_[static_cast<std::size_t>(k)]; }
+    int gap(int k) const { return gap_[static_cast<std::size_t>(k)]; }
+    // As fitPitch.
+    std::optional<int> fit(long pitchValue, std::size_t textLength) const;
+
+  private:
+    const PrinterProfile* profile_;
+    int cpl_[9] = {};
+    int gap_[9] = {};
+};
+
+// The parts of a design line that no merge record changes: its pitch read
+// as a number, centring, style codes and spacing code.
+struct LineShape {
+    LineShape() = default;
+    LineShape(const LabelLine& line, const LineRequest& request, const PrinterProfile& profile);
+    long pitch = 0;
+    bool centred = false;
+    std::string codes;  // the reset code and the line's spacing code
+    std::string styles; // the codes of its style letters, in order
+};
+
+// A label line worked out once for a pass (pitch, field, placement), so that
+// a row costs a copy of its bytes and, with a serial field, the number
+// written into it.
 class PreparedLine {
   public:
     PreparedLine() = default;
     // request.row is not used; serialShift moves the start number of the
-    // serial field.
-    PreparedLine(const LabelLine& line, const LineRequest& request, const PrinterProfile& profile,
-                 double serialShift = 0);
+    // serial field. Keeps the memory of an earlier line.
+    void prepare(std::string_view text, const LineShape& shape, const LineRequest& request,
+                 const PitchTable& table, double serialShift = 0);
 
     bool refused() const { return refused_; }
     bool hasSerial() const { return width_ > 0; }

@@ -24,22 +24,34 @@ bool skipMergeLine(TextReader& file) {
 
 MergeRecord readMergeRecord(TextReader& file, bool readsCount, long linesPerRecord, int keep) {
     MergeRecord record;
+    readMergeRecord(file, readsCount, linesPerRecord, keep, record);
+    return record;
+}
+
+void readMergeRecord(TextReader& file, bool readsCount, long linesPerRecord, int keep,
+                     MergeRecord& record) {
+    record.complete = false;
+    record.count.reset();
+    std::size_t held = 0;
+    // The strings stay in the vector when it shrinks, so their memory
+    // serves the next record.
+    auto finish = [&] { record.lines.resize(held); };
     if (readsCount) {
-        auto line = file.readLine();
-        if (!line) return record;
-        record.count = mergeCount(*line);
+        std::string line;
+        if (!file.readLine(line)) return finish();
+        record.count = mergeCount(line);
     }
     for (long k = 0; k < linesPerRecord; ++k) {
         if (k < keep) {
-            auto line = file.readLine();
-            if (!line) return record;
-            record.lines.push_back(std::move(*line));
+            if (held == record.lines.size()) record.lines.emplace_back();
+            if (!file.readLine(record.lines[held])) return finish();
+            ++held;
         } else if (!skipMergeLine(file)) {
-            return record;
+            return finish();
         }
     }
     record.complete = true;
-    return record;
+    finish();
 }
 
 // CSV rows through libcsv (RFC 4180: quoted fields, doubled quotes, commas
@@ -139,13 +151,23 @@ bool MergeFile::atEnd() {
 }
 
 MergeRecord MergeFile::readRecord(bool readsCount, long linesPerRecord, int keep) {
+    MergeRecord record;
+    readRecord(readsCount, linesPerRecord, keep, record);
+    return record;
+}
+
+void MergeFile::readRecord(bool readsCount, long linesPerRecord, int keep, MergeRecord& record) {
     if (!csv_) {
-        MergeRecord record = readMergeRecord(reader_, readsCount, linesPerRecord, keep);
+        readMergeRecord(reader_, readsCount, linesPerRecord, keep, record);
         if (utf8_)
             for (std::string& line : record.lines)
                 line = toCp437(std::move(line));
-        return record;
+        return;
     }
+    record = readCsvRecord(readsCount, linesPerRecord, keep);
+}
+
+MergeRecord MergeFile::readCsvRecord(bool readsCount, long linesPerRecord, int keep) {
     MergeRecord record;
     auto row = csv_->next(reader_);
     if (!row) return record;

@@ -26,6 +26,9 @@ struct MergeRecord {
 // linesPerRecord whole lines of which only the first `keep` are held (the
 // rest are passed over without being stored). Stops early at the end.
 MergeRecord readMergeRecord(TextReader& file, bool readsCount, long linesPerRecord, int keep);
+// The same into record, whose memory it keeps.
+void readMergeRecord(TextReader& file, bool readsCount, long linesPerRecord, int keep,
+                     MergeRecord& record);
 
 // The labels a count line asks for: its number rounded half to even and held
 // to the 16-bit range; text without a number gives 0.
@@ -62,6 +65,8 @@ class MergeFile {
     // the next linesPerRecord fields the lines (missing fields empty, extra
     // ones ignored, a line break in a field a blank).
     MergeRecord readRecord(bool readsCount, long linesPerRecord, int keep);
+    // The same into record, whose memory it keeps.
+    void readRecord(bool readsCount, long linesPerRecord, int keep, MergeRecord& record);
 
     MergeFormat format() const { return format_; }
     TextEncoding encoding() const { return encoding_; }
@@ -74,6 +79,7 @@ class MergeFile {
     class CsvRows;
     MergeFile(TextReader reader, MergeFormat format, TextEncoding encoding, bool skipHeader);
     std::string toCp437(std::string text);
+    MergeRecord readCsvRecord(bool readsCount, long linesPerRecord, int keep);
 
     TextReader reader_;
     MergeFormat format_;

@@ -12,7 +12,7 @@ namespace tagwell {
 RunRows::RunRows(LabelDesign& design, PrintRun& run, const PrinterProfile& profile,
                  std::optional<MergeFile>& mergeFile, double serialShift)
     : design_(design), run_(run), profile_(profile), mergeFile_(mergeFile),
-      serialShift_(serialShift) {}
+      serialShift_(serialShift), table_(profile) {}
 
 bool RunRows::next() {
     if (ended_) return false;
@@ -48,28 +48,40 @@ bool RunRows::startPass() {
     if (!mergeFile_ || mergeFile_->atEnd()) return false;
     const MergeDirective& merge = run_.merge;
     int keep = std::max(0, kLabelSlots - merge.directiveLine + 1);
-    MergeRecord record = mergeFile_->readRecord(merge.readsCount, merge.linesPerRecord, keep);
-    if (record.count) run_.labelCount = *record.count;
-    for (std::size_t k = 0; k < record.lines.size(); ++k)
-        design_.line(merge.directiveLine + static_cast<int>(k)).text = std::move(record.lines[k]);
-    return record.count || !record.lines.empty();
+    mergeFile_->readRecord(merge.readsCount, merge.linesPerRecord, keep, record_);
+    if (record_.count) run_.labelCount = *record_.count;
+    // Swapped, not copied: the old texts' memory takes the next record.
+    for (std::size_t k = 0; k < record_.lines.size(); ++k) {
+        auto line = static_cast<std::size_t>(merge.directiveLine - 1) + k;
+        std::swap(design_.lines[line].text, record_.lines[k]);
+        if (line < stale_.size()) stale_[line] = true;
+    }
+    return record_.count || !record_.lines.empty();
+}
+
+void RunRows::prepareLine(std::size_t k) {
+    LineRequest request{static_cast<int>(k) + 1, design_.lineCount, run_.across, run_.labelCount,
+                        1};
+    lines_[k].prepare(design_.lines[k].text, shapes_[k], request, table_, serialShift_);
 }
 
 // Works out again only the lines a merge record changed.
 void RunRows::prepare() {
     auto count = static_cast<std::size_t>(std::clamp<int>(design_.lineCount, 0, kLabelSlots));
-    bool all = lines_.size() != count || preparedCount_ != run_.labelCount;
-    lines_.resize(count);
-    preparedText_.resize(count);
-    preparedCount_ = run_.labelCount;
-    for (std::size_t k = 0; k < count; ++k) {
-        const LabelLine& line = design_.lines[k];
-        if (!all && line.text == preparedText_[k]) continue;
-        LineRequest request{static_cast<int>(k) + 1, design_.lineCount, run_.across,
-                            run_.labelCount, 1};
-        lines_[k] = PreparedLine(line, request, profile_, serialShift_);
-        preparedText_[k] = line.text;
+    if (shapes_.empty()) {
+        for (std::size_t k = 0; k < count; ++k) {
+            LineRequest request{static_cast<int>(k) + 1, design_.lineCount, run_.across, 1, 1};
+            shapes_.emplace_back(design_.lines[k], request, profile_);
+        }
+        lines_.resize(count);
+        stale_.assign(count, true);
     }
+    bool all = preparedCount_ != run_.labelCount;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (all || stale_[k]) prepareLine(k);
+        stale_[k] = false;
+    }
+    preparedCount_ = run_.labelCount;
 }
 
 bool RunRows::append(std::string& out) const {

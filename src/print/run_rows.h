@@ -47,15 +47,19 @@ class RunRows {
   private:
     bool startPass();
     void prepare();
+    void prepareLine(std::size_t k);
 
     LabelDesign& design_;
     PrintRun& run_;
     const PrinterProfile& profile_;
     std::optional<MergeFile>& mergeFile_;
     double serialShift_;
+    PitchTable table_;
+    std::vector<LineShape> shapes_;
     std::vector<PreparedLine> lines_;
-    std::vector<std::string> preparedText_;
     long preparedCount_ = 0;
+    std::vector<bool> stale_; // lines a merge record wrote since they were prepared
+    MergeRecord record_;      // kept, so that its memory serves every record
     long row_ = 0;
     long runRow_ = 0;
     bool started_ = false;

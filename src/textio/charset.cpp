@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iconv.h>
 #include <optional>
 #include <system_error>
@@ -99,10 +100,31 @@ std::optional<LeadByte> leadByte(unsigned char b) {
 
 } // namespace
 
+namespace {
+// Bytes from p on that are ASCII and not the end mark, eight at a time: they
+// change nothing once the byte-order mark is decided.
+std::size_t plainRun(const char* p, std::size_t n) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+    constexpr std::uint64_t kMark = kOnes * kEndOfFileMark;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        std::uint64_t mark = w ^ kMark;
+        if ((w & kHigh) || ((mark - kOnes) & ~mark & kHigh)) break;
+    }
+    return i;
+}
+} // namespace
+
 void EncodingSniffer::feed(std::string_view bytes) {
-    for (char ch : bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (settled()) return;
-        auto b = static_cast<unsigned char>(ch);
+        if (need_ == 0 && seen_ >= kUtf8Bom.size()) {
+            i += plainRun(bytes.data() + i, bytes.size() - i);
+            if (i == bytes.size()) return;
+        }
+        auto b = static_cast<unsigned char>(bytes[i]);
         if (b == kEndOfFileMark) {
             ended_ = true;
             return;

@@ -88,8 +88,14 @@ void TextReader::skipLineEnd() {
 }
 
 std::optional<std::string> TextReader::readLine() {
-    if (atEnd()) return std::nullopt;
     std::string line;
+    if (!readLine(line)) return std::nullopt;
+    return line;
+}
+
+bool TextReader::readLine(std::string& line) {
+    line.clear();
+    if (atEnd()) return false;
     for (int c = peek(); c >= 0 && c != '\r' && c != '\n'; c = peek()) {
         // peek() stands on an ordinary byte: take the whole run of them at once.
         std::size_t start = pos_;
@@ -101,7 +107,7 @@ std::optional<std::string> TextReader::readLine() {
         line.append(buf_, start, pos_ - start);
     }
     skipLineEnd();
-    return line;
+    return true;
 }
 
 std::optional<std::string> TextReader::readFieldText() {

@@ -32,6 +32,8 @@ class TextReader {
 
     // Everything up to the line end, which is consumed.
     std::optional<std::string> readLine();
+    // The same into line, whose memory it keeps; false at the end.
+    bool readLine(std::string& line);
     // The text of one number field (blank-, comma- or line-separated), its
     // separator consumed; and that text read as a number.
     std::optional<std::string> readFieldText();
