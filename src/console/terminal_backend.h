@@ -12,6 +12,7 @@
 
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <unordered_map>
 
@@ -40,6 +41,14 @@ struct TerminalConsole::Impl {
 
     SCREEN* screen = nullptr;
     bool restored = false;
+    // Input announces itself with SIGIO, so that looking for a key costs no
+    // system call while none has come; what the terminal had before.
+    bool inputSignal = false;
+    int fileFlags = 0;
+    int owner = 0;
+    struct sigaction oldSigio {};
+    bool announceInput();
+    void stopAnnouncingInput();
     bool colour = false;
     bool sixteen = false;
     bool vt = false; // the Linux console

@@ -1,5 +1,6 @@
 #include "console/terminal_backend.h"
 
+#include <fcntl.h>
 #include <linux/kd.h>
 #include <linux/keyboard.h>
 #include <linux/tiocl.h>
@@ -20,6 +21,13 @@
 namespace tagwell {
 
 namespace {
+
+// Set by SIGIO when the terminal has input; cleared before input is read.
+volatile std::sig_atomic_t gInputArrived = 1;
+
+void noteInput(int) {
+    gInputArrived = 1;
+}
 
 // DOS colours keep blue in bit 0 and red in bit 2, curses the other way round.
 constexpr std::array<short, 8> kCursesColor = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
@@ -143,6 +151,32 @@ bool TerminalConsole::Impl::ctrlHeld() const {
     if (::ioctl(STDIN_FILENO, TIOCLINUX, &arg) != 0) return false;
     return (arg & (1 << KG_CTRL)) != 0;
 }
+// Asks the kernel for SIGIO when input arrives on standard input.
+bool TerminalConsole::Impl::announceInput() {
+    struct sigaction sa {};
+    sa.sa_handler = noteInput;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    if (::sigaction(SIGIO, &sa, &oldSigio) != 0) return false;
+    fileFlags = ::fcntl(STDIN_FILENO, F_GETFL);
+    owner = ::fcntl(STDIN_FILENO, F_GETOWN);
+    if (fileFlags >= 0 && ::fcntl(STDIN_FILENO, F_SETOWN, ::getpid()) == 0 &&
+        ::fcntl(STDIN_FILENO, F_SETFL, fileFlags | O_ASYNC) == 0)
+        return true;
+    ::sigaction(SIGIO, &oldSigio, nullptr);
+    return false;
+}
+
+// The terminal's file flags are shared with the shell: give them back.
+void TerminalConsole::Impl::stopAnnouncingInput() {
+    if (!inputSignal) return;
+    inputSignal = false;
+    ::fcntl(STDIN_FILENO, F_SETFL, fileFlags);
+    ::fcntl(STDIN_FILENO, F_SETOWN, owner);
+    ::sigaction(SIGIO, &oldSigio, nullptr);
+    gInputArrived = 1;
+}
+
 TerminalConsole::TerminalConsole() : impl_(std::make_unique<Impl>()) {
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
@@ -181,6 +215,7 @@ TerminalConsole::TerminalConsole() : impl_(std::make_unique<Impl>()) {
     t.setUpColours();
     t.glyphs = glyphTable();
     t.setUpKeys();
+    t.inputSignal = t.announceInput();
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -192,6 +227,7 @@ void TerminalConsole::restore() {
     Impl& t = *impl_;
     if (t.restored || !t.screen) return;
     t.restored = true;
+    t.stopAnnouncingInput();
     curs_set(1);
     endwin();
     // Without an alternate screen (the Linux console) the last screen would
@@ -271,6 +307,8 @@ void TerminalConsole::Impl::sendCursorShape(const CursorShape& cursor) {
 
 void TerminalConsole::drainInput() {
     Impl& t = *impl_;
+    // Cleared first: a byte that comes during the drain raises it again.
+    gInputArrived = 0;
     wint_t ch = 0;
     for (;;) {
         int rc = wget_wch(stdscr, &ch);
@@ -295,6 +333,10 @@ std::optional<Key> TerminalConsole::readKey() {
     checkTermination();
     Impl& t = *impl_;
     render();
+    // Nothing has come since the last look and nothing is held: no system
+    // call, so that the print loop can look before every row for nothing.
+    if (t.inputSignal && !gInputArrived && !t.decoder.hasKey() && !t.decoder.waiting() && !t.small)
+        return std::nullopt;
     drainInput();
     // ncurses has already waited its Esc delay for what follows an Esc (and
     // handed over what came), so an Esc still alone after a drain is the Esc key.

@@ -1,6 +1,6 @@
 // `tagwell print` through the real binary: usage, pipes, and a CUPS queue of
 // the private print server, whose raw queue BATCHQ copies each job to a file.
-#include "harness.h"
+#include "steps.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +129,37 @@ TEST(PrintE2E, ARunReachesACupsQueueWholeAsOneJob) {
     std::string jobLines = readWhole(jobs);
     EXPECT_EQ(std::count(jobLines.begin(), jobLines.end(), '\n'), 1) << jobLines;
     EXPECT_NE(jobLines.find(" ASSET.LBL, 2 labels\n"), std::string::npos) << jobLines;
+}
+
+// The screens' run of a long merge, stopped by a key midway and then let go
+// on: the question comes before the run is over, and the bytes are those
+// that tagwell print sends for the same label.
+TEST(PrintE2E, AKeyStopsTheScreensRunMidwayAndTheBytesMatchTagwellPrint) {
+    PrintWorkspace ws;
+    std::string names;
+    for (int i = 0; i < 100000; ++i)
+        names += "Name " + std::to_string(i) + "\r\nStreet " + std::to_string(i) + "\r\n";
+    ws.write("NAMES.TXT", names);
+    Ran batch = shell(ws, "\"$TAGWELL\" print ASSET -q /OUT=batch.prn");
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    const std::string whole = ws.read("batch.prn");
+
+    Terminal t(tagwell(ws));
+    ASSERT_NO_FATAL_FAILURE(openFromMenu(t, "ASSET"));
+    ASSERT_NO_FATAL_FAILURE(downToCount(t));
+    ASSERT_NO_FATAL_FAILURE(startRun(t, "1"));
+    auto size = [&] {
+        std::error_code ec;
+        auto n = std::filesystem::file_size(ws.path() / "out.prn", ec);
+        return ec ? 0 : n;
+    };
+    ASSERT_TRUE(t.waitUntil([&] { return size() > 64 * 1024; })) << t.screenText();
+    t.type("x");
+    ASSERT_TRUE(t.waitForText("<1> Continue  <2> Abort ?")) << t.screenText();
+    EXPECT_LT(size(), whole.size()) << "the question came only at the end";
+    t.type("1\r");
+    ASSERT_NO_FATAL_FAILURE(quitAtMenu(t));
+    EXPECT_TRUE(ws.read("out.prn") == whole) << ws.read("out.prn").size() << " of " << whole.size();
 }
 
 } // namespace
