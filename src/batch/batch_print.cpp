@@ -295,6 +295,9 @@ Result<RunInputs> loadRunInputs(const BatchOptions& options) {
     return in;
 }
 
+// Long: opens, runs and reports one run; to split
+// along those three.
+// NOLINTNEXTLINE(readability-function-size)
 int runBatchPrint(const BatchOptions& options, std::ostream& err) {
     const std::string me = "tagwell print: ";
     auto loaded = loadRunInputs(options);

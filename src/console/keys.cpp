@@ -1,5 +1,7 @@
 #include "console/keys.h"
 
+#include "textio/ascii.h"
+
 #include <array>
 #include <stdexcept>
 
@@ -83,7 +85,7 @@ ScriptStep parseName(std::string_view name) {
 } // namespace
 
 std::uint8_t altLetterScan(char letter) {
-    if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+    letter = toLowerAscii(letter);
     if (letter < 'a' || letter > 'z') return 0;
     return kLetterScan[static_cast<std::size_t>(letter - 'a')];
 }

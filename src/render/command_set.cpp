@@ -40,6 +40,7 @@ ParseStatus control(std::uint8_t b, CommandSet set, Command& out) {
 }
 
 // ESC c with its parameters; b holds ESC at 0 and c at 1.
+// NOLINTNEXTLINE(readability-function-size): one case per printer command.
 ParseStatus escape(std::string_view b, CommandSet set, Command& out) {
     const bool ibm = set == CommandSet::proprinter;
     const auto c = static_cast<char>(byteAt(b, 1));
@@ -173,7 +174,7 @@ ParseStatus escape(std::string_view b, CommandSet set, Command& out) {
         return withParams(1, Op::notShown);          // international characters
     case 'e':
     case 'f':
-    case '?': return withParams(2, Op::notShown);
+    case '?':
     case 'c': return withParams(2, Op::notShown);
     case 'p':
     case 'x':

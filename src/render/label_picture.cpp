@@ -116,6 +116,7 @@ Status LabelPicture::checkSize(const StockLayout& layout, std::size_t legendLine
 }
 
 // Where the head puts its dots for one character.
+// NOLINTNEXTLINE(readability-function-size): every style changes the same dot loop.
 void LabelPicture::dotsOf(const Placement& p, std::vector<Dot>& out) const {
     out.clear();
     const int fw = glyphs_.width, fh = glyphs_.height;
@@ -213,6 +214,9 @@ bool LabelPicture::print(const Placement& p) {
     return inside;
 }
 
+// Long: legend wrapping, stock, ink and legend
+// text in drawing order; to split along those four.
+// NOLINTNEXTLINE(readability-function-size)
 RgbImage LabelPicture::finish(const std::vector<LegendLine>& legend) const {
     const int s = legendScale(layout_.dpi);
     const int charW = glyphs_.width * s, lineH = (glyphs_.height + 4) * s;

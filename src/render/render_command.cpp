@@ -148,6 +148,18 @@ void noteEmptyStyles(const LabelDesign& design, const PrinterProfile& profile,
             {"Styles without a code in this profile, printed plain: " + letters + ".", false});
 }
 
+// The picture asked for, of rows that the run's composition ends, the first
+// of them row firstRow of the run.
+RenderOptions previewOptions(const PictureOptions& o, int across, long firstRow) {
+    RenderOptions options;
+    options.dpi = o.dpi;
+    options.rows = o.rows;
+    options.across = across;
+    options.rowsByCaller = true;
+    options.firstRow = firstRow;
+    return options;
+}
+
 int runPreview(BatchOptions batch, const PictureOptions& o) {
     const std::string me = "tagwell preview: ";
     batch.profile = o.profile;
@@ -162,12 +174,7 @@ int runPreview(BatchOptions batch, const PictureOptions& o) {
         std::cerr << me << glyphs.reason() << '\n';
         return 1;
     }
-    RenderOptions options;
-    options.dpi = o.dpi;
-    options.rows = o.rows;
-    options.across = in.run.across;
-    options.rowsByCaller = true;
-    options.firstRow = batch.fromRow;
+    const RenderOptions options = previewOptions(o, in.run.across, batch.fromRow);
     if (Status ok = checkRenderOptions(options); !ok) {
         std::cerr << me << ok.reason() << '\n';
         return 1;

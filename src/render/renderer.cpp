@@ -75,6 +75,9 @@ bool LabelRenderer::wantsMore() const {
     return impl_->reader.bytesRead() < kCountBudget;
 }
 
+// Long: the summary, then its legend line by line;
+// to split along those two.
+// NOLINTNEXTLINE(readability-function-size)
 RenderedPicture LabelRenderer::finish() {
     Impl& m = *impl_;
     m.reader.finish();

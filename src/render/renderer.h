@@ -46,6 +46,8 @@ class LabelRenderer {
   public:
     LabelRenderer(const PrinterProfile& profile, const GlyphSet& glyphs, RenderOptions options);
     ~LabelRenderer();
+    LabelRenderer(const LabelRenderer&) = delete;
+    LabelRenderer& operator=(const LabelRenderer&) = delete;
 
     void feed(std::string_view bytes);
     // The end of a label row, for a caller that composed the rows.

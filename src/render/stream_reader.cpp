@@ -111,6 +111,7 @@ void StreamReader::printable(std::uint8_t byte) {
     widest_ = std::max(widest_, x_);
 }
 
+// NOLINTNEXTLINE(readability-function-size): one case per command.
 void StreamReader::apply(const Command& c, int styleLetter) {
     auto setBit = [&](std::uint16_t bit, bool on) {
         st_.style = static_cast<std::uint16_t>(on ? (st_.style | bit) : (st_.style & ~bit));
