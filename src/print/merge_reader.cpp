@@ -142,6 +142,10 @@ MergeFile MergeFile::fromText(std::string bytes, MergeFormat format, bool skipHe
     return MergeFile(TextReader(std::move(bytes)), format, encoding, skipHeader);
 }
 
+MergeFile MergeFile::fromReader(TextReader reader, MergeFormat format) {
+    return MergeFile(std::move(reader), format, TextEncoding::Cp437, false);
+}
+
 std::string MergeFile::toCp437(std::string text) {
     return utf8_ ? utf8_->convert(text) : std::move(text);
 }

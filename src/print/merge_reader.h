@@ -52,6 +52,8 @@ class MergeFile {
     static Result<MergeFile> open(const std::filesystem::path& path, bool skipHeader);
     // In-memory bytes (tests, fuzzing).
     static MergeFile fromText(std::string bytes, MergeFormat format, bool skipHeader = false);
+    // A reader already open, as plain CP437 text (tests inject read errors so).
+    static MergeFile fromReader(TextReader reader, MergeFormat format);
 
     MergeFile(MergeFile&&) noexcept;
     MergeFile& operator=(MergeFile&&) noexcept;

@@ -48,6 +48,7 @@ class PrintLoop {
             if (!printRow(rows)) return {};
         if (!rows.status()) {
             device_.endJob(); // what printed before is complete before the message
+            showReadError(rows.status());
             return rows.status();
         }
         // The run's last job is completed before the menu waits for a key.
@@ -56,6 +57,18 @@ class PrintLoop {
     }
 
   private:
+    // The run ends as a Give up does, but not silently: the file and the
+    // reason stay on the screen until acknowledged.
+    void showReadError(const Status& failed) {
+        Console& console = editor_.console();
+        std::string message =
+            "Merge file " + run_.merge.fileName + " could not be read: " + failed.reason() + ".";
+        message.resize(std::min<std::size_t>(message.size(), ScreenModel::kCols - 1));
+        console.printAt(23, 1, message);
+        console.printAt(24, 1, "Press Enter to continue.");
+        editor_.editField(fieldSpec(FieldKind::Text, 0));
+    }
+
     // False when the run ended during the row.
     bool printRow(const RunRows& rows) {
         if (editor_.console().readKey() && !ask()) return false;

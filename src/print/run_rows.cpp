@@ -22,6 +22,8 @@ bool RunRows::next() {
             // ever without a chance to interrupt it.
             bool endless = mergeFile_ && !readSomething_ && run_.rows == 0;
             if (!mergeFile_ || mergeFile_->atEnd() || endless) {
+                // A file that fails to read looks at its end: it is not.
+                if (mergeFile_ && !mergeFile_->status()) status_ = mergeFile_->status();
                 mergeFile_.reset();
                 ended_ = true;
                 return false;

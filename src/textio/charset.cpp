@@ -1,5 +1,7 @@
 #include "textio/charset.h"
 
+#include "textio/termination.h"
+
 #include "textio/ascii.h"
 #include "textio/text_reader.h"
 
@@ -177,8 +179,13 @@ TextEncoding detectFileEncoding(const std::filesystem::path& path) {
     EncodingSniffer sniffer;
     std::array<char, 64 * 1024> buf{};
     std::size_t n = 0;
-    while (!sniffer.settled() && (n = std::fread(buf.data(), 1, buf.size(), f)) > 0)
+    while (!sniffer.settled() && (n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
+        if (pendingTermination()) { // however large the file, a signal is heard
+            std::fclose(f);
+            checkTermination();
+        }
         sniffer.feed(std::string_view(buf.data(), n));
+    }
     std::fclose(f);
     return sniffer.result();
 }

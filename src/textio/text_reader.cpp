@@ -1,7 +1,9 @@
 #include "textio/text_reader.h"
 
 #include "textio/numbers.h"
+#include "textio/termination.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -31,6 +33,8 @@ void TextReader::close() {
 
 bool TextReader::fill() {
     if (!file_) return false;
+    // Gigabytes of dropped NUL bytes must not make the program deaf.
+    checkTermination();
     buf_.resize(kChunk);
     std::size_t n = std::fread(buf_.data(), 1, kChunk, file_.get());
     buf_.resize(n);
@@ -104,7 +108,8 @@ bool TextReader::readLine(std::string& line) {
             if (b == '\r' || b == '\n' || b == 0 || b == kEndOfFileMark) break;
             ++pos_;
         }
-        line.append(buf_, start, pos_ - start);
+        if (line.size() < kLineLimit)
+            line.append(buf_, start, std::min(pos_ - start, kLineLimit - line.size()));
     }
     skipLineEnd();
     return true;

@@ -16,13 +16,20 @@ namespace tagwell {
 // Reads a text file the way every file of the program is read: CR LF or a
 // lone LF ends a line, byte 26 ends the file, NUL bytes are dropped.
 // Reading past the end gives an empty optional; a file that cannot be read
-// ends there too, and status() tells why.
+// ends there too, and status() tells why. A termination signal ends a read
+// however long the file (TerminationRequested).
 class TextReader {
   public:
     // In-memory text (tests, fuzzing).
     explicit TextReader(std::string contents);
     // Opens a file, or says why it cannot be opened.
     static Result<TextReader> open(const std::filesystem::path& path);
+    // Reads an open stream, which it then owns (tests inject read errors so).
+    static TextReader fromStream(std::FILE* file) { return TextReader(file); }
+
+    // The most of one line that is kept; the rest of a longer line is read
+    // past, so that memory stays bounded whatever the file holds.
+    static constexpr std::size_t kLineLimit = 64 * 1024;
 
     bool atEnd();
     // Next byte without taking it; -1 at the end.
@@ -30,7 +37,8 @@ class TextReader {
     // Takes the next byte; -1 at the end.
     int get();
 
-    // Everything up to the line end, which is consumed.
+    // Everything up to the line end (at most kLineLimit bytes of it); the
+    // line end is consumed.
     std::optional<std::string> readLine();
     // The same into line, whose memory it keeps; false at the end.
     bool readLine(std::string& line);

@@ -138,5 +138,38 @@ TEST(SignalsE2E, ALabelSavedAtTheSignalIsTheOldOrTheNewFileWhole) {
         }
 }
 
+// Gigabytes of NUL bytes (which are dropped) in a merge file: a signal still
+// ends the program at once, whether the set-up looks through the file for
+// its encoding or the run reads it (a first byte of CP437 settles that).
+TEST(SignalsE2E, WhileAMergeFileOfNulBytesIsReadItEndsAtOnce) {
+    for (std::string first : {"", "\x82"})
+        for (int sig : {SIGTERM, SIGINT}) {
+            SCOPED_TRACE(std::to_string(sig) + (first.empty() ? " in the set-up" : " in the run"));
+            Workspace ws;
+            ws.writeProfile();
+            ws.write("ZEROS.TXT", first);
+            fs::resize_file(ws.path() / "ZEROS.TXT", 64ull << 30); // sparse: reads as NUL bytes
+            ws.write("RUN.LBL", " 5 \r\n" + labelLine("1", "%F=ZEROS.TXT %L=1") +
+                                    labelLine("1", "") + labelLine("1", "") + labelLine("1", "") +
+                                    labelLine("1", ""));
+            Terminal t(tagwell(ws));
+            ASSERT_NO_FATAL_FAILURE(loadLabel(t, "RUN"));
+            ASSERT_NO_FATAL_FAILURE(downToCount(t));
+            if (first.empty()) {
+                t.type("1\r");
+                ASSERT_TRUE(shows(t, "Save label to disk? "));
+                t.type("N\r");
+            } else {
+                ASSERT_NO_FATAL_FAILURE(startRun(t, "1"));
+            }
+            t.pause(1s);
+            ASSERT_TRUE(t.running());
+            auto sent = std::chrono::steady_clock::now();
+            t.signal(sig);
+            ASSERT_NO_FATAL_FAILURE(expectEndedBy(t, sig));
+            EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
+        }
+}
+
 } // namespace
 } // namespace tagwell::e2e

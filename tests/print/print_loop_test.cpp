@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -64,8 +68,9 @@ struct Rig {
     // Runs the loop; each answer is typed when a question or message comes up.
     const std::string& print(std::vector<std::string> answers = {}) {
         answers_ = std::move(answers);
-        std::optional<MergeFile> file;
-        if (!run.merge.fileName.empty()) file = std::move(*openMergeFile(run.merge.fileName));
+        std::optional<MergeFile> file = std::move(injected);
+        if (!file && !run.merge.fileName.empty())
+            file = std::move(*openMergeFile(run.merge.fileName));
         ended = runPrintLoop(editor, design, run, std::move(file), profile, mem.device);
         EXPECT_EQ(con.pendingKeys(), 0u) << "keys left over";
         EXPECT_TRUE(answers_.empty()) << "fewer questions than answers";
@@ -81,7 +86,8 @@ struct Rig {
             con.type(interruptKey);
         }
         bool question = con.screen().text(22, 27, 27) == kQuestion;
-        bool message = con.screen().text(10, 25, 27) == "Line is too long for label.";
+        bool message = con.screen().text(10, 25, 27) == "Line is too long for label." ||
+                       con.screen().text(24, 1, 24) == "Press Enter to continue.";
         if (question && !questionShown_) atQuestion.push_back(mem.bytes);
         if ((question && !questionShown_) || (message && !messageShown_)) {
             if (!answers_.empty()) con.type(answers_.front());
@@ -100,7 +106,8 @@ struct Rig {
     }
 
   public:
-    Status ended; // what the loop returned
+    Status ended;                      // what the loop returned
+    std::optional<MergeFile> injected; // the merge file, when not opened by name
     std::string retryAnswer = "1<enter>";
     int retryPrompts = 0;
 
@@ -326,10 +333,54 @@ TEST(PrintLoop, DirectiveThatReadsNothingAndPrintsNothingEnds) {
 }
 
 // Reading /proc/self/mem fails at once: nothing of the half-read pass is printed.
+// A stream that gives `bytes`, then fails with an I/O error.
+std::FILE* failingAfter(std::string bytes) {
+    struct Source {
+        std::string bytes;
+        std::size_t at = 0;
+    };
+    cookie_io_functions_t io{};
+    io.read = [](void* c, char* buf, std::size_t size) -> ssize_t {
+        auto* src = static_cast<Source*>(c);
+        if (src->at >= src->bytes.size()) {
+            errno = EIO;
+            return -1;
+        }
+        std::size_t n = std::min(size, src->bytes.size() - src->at);
+        std::memcpy(buf, src->bytes.data() + src->at, n);
+        src->at += n;
+        return static_cast<ssize_t>(n);
+    };
+    io.close = [](void* c) {
+        delete static_cast<Source*>(c);
+        return 0;
+    };
+    return ::fopencookie(new Source{std::move(bytes)}, "r", io);
+}
+
+// A read error in the middle of the file: what was read printed, then the
+// file and the reason on the screen until acknowledged, and the run ends as
+// a Give up does (no reset code).
+TEST(PrintLoop, AReadErrorInTheMiddleOfTheMergeFileIsShown) {
+    Rig rig({"%F=NAMES %L=1", "B", "C", "D", "E"}, 1);
+    rig.run.merge = findMergeDirective(rig.design);
+    rig.injected = MergeFile::fromReader(TextReader::fromStream(failingAfter("Ann\r\nBob\r\n")),
+                                         MergeFormat::Lines);
+    const std::string& out = rig.print({"<enter>"});
+    EXPECT_NE(out.find("Ann"), std::string::npos);
+    EXPECT_NE(out.find("Bob"), std::string::npos);
+    EXPECT_FALSE(out.ends_with("<R>")) << "the run went on to its end";
+    ASSERT_FALSE(rig.ended);
+    EXPECT_EQ(rig.ended.reason(), "Input/output error");
+    EXPECT_EQ(rig.con.screen().text(23, 1, 56),
+              "Merge file NAMES could not be read: Input/output error. ");
+}
+
+// Reading /proc/self/mem fails at once: nothing of the half-read pass is printed.
 TEST(PrintLoop, MergeFileThatCannotBeReadEndsTheRunWithTheReason) {
     Rig rig({"%F=/proc/self/mem %L=1", "B", "C", "D", "E"}, 3);
     rig.run.merge = findMergeDirective(rig.design);
-    EXPECT_EQ(rig.print(), "");
+    EXPECT_EQ(rig.print({"<enter>"}), "");
     ASSERT_FALSE(rig.ended);
     EXPECT_EQ(rig.ended.reason(), "Input/output error");
 }

@@ -144,5 +144,16 @@ TEST(Numbers, NumberLines) {
     EXPECT_EQ(numberText(12), " 12 ");
 }
 
+// Memory stays bounded whatever the line length: the rest of a long line is
+// read past, and the next line is whole.
+TEST(TextReader, ALineBeyondTheLimitIsCutAndReadPast) {
+    TextReader r(std::string(3 * TextReader::kLineLimit, 'x') + "\r\nnext\r\n");
+    auto longLine = r.readLine();
+    ASSERT_TRUE(longLine);
+    EXPECT_EQ(*longLine, std::string(TextReader::kLineLimit, 'x'));
+    EXPECT_EQ(r.readLine(), "next");
+    EXPECT_EQ(r.lineNumber(), 3);
+}
+
 } // namespace
 } // namespace tagwell
