@@ -115,6 +115,7 @@ class MergeFile::CsvRows {
 
 MergeFile::MergeFile(TextReader reader, MergeFormat format, TextEncoding encoding, bool skipHeader)
     : reader_(std::move(reader)), format_(format), encoding_(encoding) {
+    reader_.limitLines(TextReader::kLineLimit);
     if (isUtf8(encoding)) utf8_.emplace();
     skipByteOrderMark(reader_, encoding);
     if (format == MergeFormat::Csv) {

@@ -108,8 +108,8 @@ bool TextReader::readLine(std::string& line) {
             if (b == '\r' || b == '\n' || b == 0 || b == kEndOfFileMark) break;
             ++pos_;
         }
-        if (line.size() < kLineLimit)
-            line.append(buf_, start, std::min(pos_ - start, kLineLimit - line.size()));
+        if (line.size() < lineLimit_)
+            line.append(buf_, start, std::min(pos_ - start, lineLimit_ - line.size()));
     }
     skipLineEnd();
     return true;

@@ -27,9 +27,11 @@ class TextReader {
     // Reads an open stream, which it then owns (tests inject read errors so).
     static TextReader fromStream(std::FILE* file) { return TextReader(file); }
 
-    // The most of one line that is kept; the rest of a longer line is read
-    // past, so that memory stays bounded whatever the file holds.
+    // A limit for files of any size (merge files): at most this much of one
+    // line is kept and the rest read past, so memory stays bounded whatever
+    // the file holds. No label line holds more than a few hundred characters.
     static constexpr std::size_t kLineLimit = 64 * 1024;
+    void limitLines(std::size_t limit) { lineLimit_ = limit; }
 
     bool atEnd();
     // Next byte without taking it; -1 at the end.
@@ -37,7 +39,7 @@ class TextReader {
     // Takes the next byte; -1 at the end.
     int get();
 
-    // Everything up to the line end (at most kLineLimit bytes of it); the
+    // Everything up to the line end (as much of it as the limit keeps); the
     // line end is consumed.
     std::optional<std::string> readLine();
     // The same into line, whose memory it keeps; false at the end.
@@ -72,6 +74,7 @@ class TextReader {
     Status status_;
     long line_ = 1;
     std::uint64_t filled_ = 0;
+    std::size_t lineLimit_ = std::string::npos;
 };
 
 } // namespace tagwell

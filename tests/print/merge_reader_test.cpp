@@ -142,5 +142,17 @@ TEST(MergeFile, PlainFilesInEitherEncoding) {
               (R{{{}, {"J\x81rgen M\x81ller"}}, {{}, {"EUR 5"}}}));
 }
 
+// A merge line of any length holds no more than the reader's limit, so
+// memory stays bounded; the record after it is whole.
+TEST(MergeFile, AHugeLineIsCutAndTheNextRecordIsWhole) {
+    for (MergeFormat format : {MergeFormat::Lines, MergeFormat::Csv}) {
+        MergeFile file = MergeFile::fromText(std::string(1 << 22, 'x') + "\r\nnext\r\n", format);
+        MergeRecord first = file.readRecord(false, 1, 12);
+        ASSERT_EQ(first.lines.size(), 1u);
+        EXPECT_EQ(first.lines[0].size(), TextReader::kLineLimit);
+        EXPECT_EQ(file.readRecord(false, 1, 12).lines, std::vector<std::string>{"next"});
+    }
+}
+
 } // namespace
 } // namespace tagwell

@@ -148,6 +148,7 @@ TEST(Numbers, NumberLines) {
 // read past, and the next line is whole.
 TEST(TextReader, ALineBeyondTheLimitIsCutAndReadPast) {
     TextReader r(std::string(3 * TextReader::kLineLimit, 'x') + "\r\nnext\r\n");
+    r.limitLines(TextReader::kLineLimit);
     auto longLine = r.readLine();
     ASSERT_TRUE(longLine);
     EXPECT_EQ(*longLine, std::string(TextReader::kLineLimit, 'x'));
