@@ -43,7 +43,8 @@ class Console {
 
     // Returns at once: a key, or nothing when none is waiting.
     virtual std::optional<Key> readKey() = 0;
-    // Sleeps until input may be there or the time has passed.
+    // Sleeps until input may be there, a signal or a resize came, or the
+    // lock flags have changed; a change may be seen up to `milliseconds` late.
     virtual void waitForInput(int milliseconds) = 0;
     // The shift-state byte; callers mask it with 0x60.
     virtual int lockFlags() = 0;

@@ -8,9 +8,10 @@ namespace tagwell {
 
 namespace {
 
-// Sleep between empty reads: the process stays idle, yet a lock change shows
-// well within what a user notices.
-constexpr int kIdleWaitMs = 20;
+// How late a change of the lock flags may show: within a tenth of a second
+// the indicator still looks instant. Where the flags can only be sampled
+// (the Linux console) that is how often the wait wakes up.
+constexpr int kIdleWaitMs = 100;
 
 constexpr int kLockMask = kNumLock | kCapsLock;
 

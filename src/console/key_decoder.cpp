@@ -2,6 +2,8 @@
 
 #include "textio/cp437.h"
 
+#include <linux/keyboard.h>
+
 #include <algorithm>
 
 #include <string_view>
@@ -128,6 +130,10 @@ void KeyDecoder::feedChar(char32_t ch) {
         if (ch >= 'A' && ch <= 'E') emitKey(functionKey(static_cast<int>(ch - 'A') + 1), false);
         break;
     }
+}
+
+bool ctrlInShiftState(unsigned char state) {
+    return (state & ((1 << KG_CTRL) | (1 << KG_CTRLL) | (1 << KG_CTRLR))) != 0;
 }
 
 void KeyDecoder::feedKey(TermKey key, bool ctrl) {

@@ -47,6 +47,10 @@ enum class TermKey {
     F12,
 };
 
+// Whether the Linux console's shift state (TIOCL_GETSHIFTSTATE) has a Ctrl
+// key down: the keymap's Control, or its left or right Control.
+bool ctrlInShiftState(unsigned char state);
+
 class KeyDecoder {
   public:
     // An Esc followed this soon by a letter is Alt with that letter; an Esc

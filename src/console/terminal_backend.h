@@ -80,6 +80,9 @@ struct TerminalConsole::Impl {
     void showCursor(const CursorShape& cursor);
     void sendCursorShape(const CursorShape& cursor);
     bool ctrlHeld() const;
+    // The console's lock flags now (none off the console), and as last handed out.
+    int readLocks() const;
+    int locksSeen = 0;
     int msSinceInput() const {
         return static_cast<int>(
             std::chrono::duration_cast<std::chrono::milliseconds>(TerminalClock::now() - lastInput)

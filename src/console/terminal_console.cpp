@@ -110,6 +110,14 @@ void TerminalConsole::Impl::look(int fg, int bg, attr_t& attrs, short& pair) con
     } else if (colour) {
         pair = static_cast<short>(((fg & 7) ^ 7) * 8 + (bg & 7));
         if (fg & 8) attrs = A_BOLD;
+        if (vt) {
+            // The Linux console keeps a bright background only as the blink bit.
+            if (bg & 8) attrs |= A_BLINK;
+            // It erases without the bold bit, which still shows on a blank
+            // (the cursor there takes its colour). A_PROTECT, which the
+            // console has no sequence for, keeps ncurses from erasing them.
+            if (fg & 8) attrs |= A_PROTECT;
+        }
     } else if (brightness(bg) > brightness(fg)) {
         attrs = A_REVERSE;
     } else if (fg & 8) {
@@ -149,7 +157,7 @@ void TerminalConsole::Impl::drawTooSmall() {
 bool TerminalConsole::Impl::ctrlHeld() const {
     char arg = TIOCL_GETSHIFTSTATE;
     if (::ioctl(STDIN_FILENO, TIOCLINUX, &arg) != 0) return false;
-    return (arg & (1 << KG_CTRL)) != 0;
+    return ctrlInShiftState(static_cast<unsigned char>(arg));
 }
 // Asks the kernel for SIGIO when input arrives on standard input.
 bool TerminalConsole::Impl::announceInput() {
@@ -230,6 +238,9 @@ void TerminalConsole::restore() {
     t.stopAnnouncingInput();
     curs_set(1);
     endwin();
+    // The console's own default shape (the user's), which curs_set leaves
+    // alone when it thinks the cursor visible already.
+    if (t.vt) writeCap(stringCap("cnorm"));
     // Without an alternate screen (the Linux console) the last screen would
     // stay behind the shell prompt.
     if (!t.altScreen) writeCap(stringCap("clear"));
@@ -288,21 +299,27 @@ void TerminalConsole::Impl::drawCells(const ScreenModel& model, bool everything)
 void TerminalConsole::Impl::showCursor(const CursorShape& cursor) {
     int wanted = cursor.visible ? (cursor.block() ? 2 : 1) : 0;
     if (wanted == visibility) return;
-    // With DECSCUSR the shape is sent apart; visibility alone goes here.
-    if (setShape)
+    // Where the shape is sent apart, visibility alone goes here.
+    if (setShape || vt)
         curs_set(wanted ? 1 : 0);
     else if (curs_set(wanted) == ERR && wanted == 2)
         curs_set(1);
     visibility = wanted;
+    // The console's cnorm sets its default shape again.
+    if (vt) shapeSent = -1;
 }
 
 void TerminalConsole::Impl::sendCursorShape(const CursorShape& cursor) {
-    if (!setShape || !cursor.visible) return;
-    int shape = cursor.block() ? 2 : 4; // steady block, steady underline
-    if (shape != shapeSent) {
+    if (!(setShape || vt) || !cursor.visible) return;
+    // The console takes sizes close to the scan lines: the lower half and the
+    // underline. DECSCUSR: steady block, steady underline.
+    int shape = vt ? (cursor.block() ? 4 : 2) : (cursor.block() ? 2 : 4);
+    if (shape == shapeSent) return;
+    if (vt)
+        writeCap(("\033[?" + std::to_string(shape) + "c").c_str());
+    else
         writeCap(tiparm(setShape, shape));
-        shapeSent = shape;
-    }
+    shapeSent = shape;
 }
 
 void TerminalConsole::drainInput() {
@@ -353,28 +370,52 @@ std::optional<Key> TerminalConsole::readKey() {
 void TerminalConsole::waitForInput(int milliseconds) {
     checkTermination();
     Impl& t = *impl_;
+    // Signals that end the wait are held from here to the poll, which lets
+    // them in: one that comes in between cannot be missed by a long sleep.
+    sigset_t held = terminationSignals();
+    sigaddset(&held, SIGWINCH);
+    sigset_t open;
+    sigprocmask(SIG_BLOCK, &held, &open);
+    struct Unblock {
+        const sigset_t& mask;
+        ~Unblock() { sigprocmask(SIG_SETMASK, &mask, nullptr); }
+    } unblock{open};
+
     render();
     // ncurses keeps bytes (the letter after an Esc) where poll cannot see them.
     drainInput();
     if (t.repaint) render();
-    if (t.decoder.hasKey()) return;
-    int wait = milliseconds;
-    if (t.decoder.waiting())
-        wait = std::clamp(KeyDecoder::kEscDelayMs - t.msSinceInput(), 0, milliseconds);
-    if (wait <= 0) return;
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    int rc = ::poll(&p, 1, wait);
-    if (rc > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-        // The terminal is gone: end as on a hang-up instead of spinning.
-        noteTermination(SIGHUP);
+    if (t.decoder.hasKey() || pendingTermination()) return;
+    // Off the Linux console the lock flags never change: sleep until a key,
+    // a signal or a resize. On it, look at them every `milliseconds`.
+    for (;;) {
+        int wait = t.vt ? milliseconds : -1;
+        if (t.decoder.waiting()) {
+            int left = std::max(0, KeyDecoder::kEscDelayMs - t.msSinceInput());
+            wait = wait < 0 ? left : std::min(wait, left);
+        }
+        if (wait == 0) return;
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        timespec limit{wait / 1000, (wait % 1000) * 1000000L};
+        int rc = ::ppoll(&p, 1, wait < 0 ? nullptr : &limit, &open);
+        if (rc > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+            // The terminal is gone: end as on a hang-up instead of spinning.
+            noteTermination(SIGHUP);
+        }
+        if (rc != 0 || t.decoder.waiting() || t.readLocks() != t.locksSeen) break;
     }
     checkTermination();
 }
 
 int TerminalConsole::lockFlags() {
-    if (!impl_->vt) return 0;
+    Impl& t = *impl_;
+    t.locksSeen = t.readLocks();
+    return t.locksSeen;
+}
+
+int TerminalConsole::Impl::readLocks() const {
     char flags = 0;
-    if (::ioctl(STDIN_FILENO, KDGKBLED, &flags) != 0) return 0;
+    if (!vt || ::ioctl(STDIN_FILENO, KDGKBLED, &flags) != 0) return 0;
     return ((flags & K_CAPSLOCK) ? kCapsLock : 0) | ((flags & K_NUMLOCK) ? kNumLock : 0);
 }
 

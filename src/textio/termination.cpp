@@ -11,14 +11,24 @@ volatile std::sig_atomic_t gTermination = 0;
 void onSignal(int sig) {
     gTermination = sig;
 }
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 } // namespace
+
+sigset_t terminationSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kSignals)
+        sigaddset(&set, sig);
+    return set;
+}
 
 void installTerminationHandlers() {
     struct sigaction sa {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0; // no SA_RESTART: a pending wait or write must wake up
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+    for (int sig : kSignals)
         sigaction(sig, &sa, nullptr);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;

@@ -2,6 +2,7 @@
 // by whichever wait or long loop sees it first.
 #pragma once
 
+#include <csignal>
 #include <stdexcept>
 
 namespace tagwell {
@@ -18,6 +19,8 @@ struct TerminationRequested : std::runtime_error {
 // signal (without SA_RESTART, so that a blocked call returns), and ignores
 // SIGPIPE so that a reader gone away is a write error.
 void installTerminationHandlers();
+// The signals those handlers note.
+sigset_t terminationSignals();
 // The signal noted, or 0.
 int pendingTermination();
 // Notes a termination as if the signal had come (a terminal that is gone).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/keyboard.h>
+
 #include <clocale>
 
 #include <string>
@@ -85,6 +87,27 @@ TEST(KeyDecoder, CtrlHeldOnTheLinuxConsoleMakesTheCtrlKeys) {
     d.feedKey(TermKey::End, true);
     d.feedKey(TermKey::Up, true); // no Ctrl form: stays Up
     EXPECT_EQ(drain(d), "<c-left><c-right><c-end><up>");
+}
+
+// The console's shift state as TIOCLINUX reports it right after Left: any
+// Control key makes it Ctrl+Left, Shift, Alt or AltGr alone do not.
+TEST(KeyDecoder, ShiftStateOfTheConsoleTellsCtrlLeftFromLeft) {
+    const std::pair<unsigned char, const char*> cases[] = {
+        {0, "<left>"},
+        {1 << KG_CTRL, "<c-left>"},
+        {1 << KG_CTRLL, "<c-left>"},
+        {1 << KG_CTRLR, "<c-left>"},
+        {(1 << KG_SHIFT) | (1 << KG_CTRL), "<c-left>"},
+        {1 << KG_SHIFT, "<left>"},
+        {1 << KG_ALT, "<left>"},
+        {1 << KG_ALTGR, "<left>"},
+        {1 << KG_SHIFTL, "<left>"},
+    };
+    for (auto [state, want] : cases) {
+        KeyDecoder d;
+        d.feedKey(TermKey::Left, ctrlInShiftState(state));
+        EXPECT_EQ(drain(d), want) << int(state);
+    }
 }
 
 TEST(KeyDecoder, LoneEscWaitsForTheDelay) {

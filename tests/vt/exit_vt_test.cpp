@@ -55,7 +55,7 @@ TEST_F(VtTest, EveryWayOutLeavesTheConsoleAsItWas) {
             << s.dump();
         EXPECT_EQ(s.cursorRow, 1);
         EXPECT_EQ(s.cursorCol, 1);
-        EXPECT_EQ(cursorAfter(vt().written()), (VtCursor{true, 0})) << "cursor not given back";
+        EXPECT_TRUE(vt().cursorIs({true, 0})) << "cursor not given back";
         vt().stop();
     }
 }

@@ -22,7 +22,9 @@ struct Colours {
 
 TEST_F(VtTest, TitleAndEditorShowTheProfileColoursCellByCell) {
     const Colours cases[] = {
-        {"7, 1, 14", 7, 1, 14}, {"1, 1, 14", 7, 0, 14}, // equal text and background: 7 on 0
+        {"7, 1, 14", 7, 1, 14},
+        {"1, 1, 14", 7, 0, 14},   // equal text and background: 7 on 0
+        {"14, 1, 15", 14, 1, 15}, // reverse colours 1 on 14: a bright background
     };
     for (const Colours& c : cases) {
         SCOPED_TRACE(c.line);

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <linux/kd.h>
 #include <linux/vt.h>
+#include <ostream>
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -174,6 +175,15 @@ VtCursor cursorAfter(std::string_view w, VtCursor cur) {
         i = j;
     }
     return cur;
+}
+
+std::ostream& operator<<(std::ostream& out, const VtCursor& c) {
+    return out << (c.visible ? "visible" : "hidden") << ", shape " << c.shape;
+}
+
+std::ostream& operator<<(std::ostream& out, const VtTone& t) {
+    return out << "period " << t.period << " (" << (t.period ? 1193180 / t.period : 0) << " Hz), "
+               << t.ms << " ms";
 }
 
 std::unique_ptr<Vt> Vt::claim(std::string& whyNot) {
@@ -459,11 +469,12 @@ std::string Vt::written() const {
             bytes.push_back(static_cast<char>(hexDigit(t[i + 2]) * 16 + hexDigit(t[i + 3])));
             i += 4;
         }
-        // Only what the write took reached the console.
-        std::size_t eq = t.find(") = ", i);
+        // Only what the write took reached the console; strace pads the
+        // line before " = N".
+        std::size_t eq = t.find('=', i);
         std::size_t eol = t.find('\n', i);
         if (eq == std::string::npos || eq > eol) continue;
-        long n = std::atol(t.c_str() + eq + 4);
+        long n = std::atol(t.c_str() + eq + 1);
         if (n > 0) out += bytes.substr(0, static_cast<std::size_t>(n));
     }
     return out;
@@ -476,6 +487,17 @@ void VtTest::SetUp() {
     const char* require = std::getenv("TAGWELL_REQUIRE_VT");
     if (require && std::string_view(require) == "1") FAIL() << "no VT for this test: " << why;
     GTEST_SKIP() << "no VT for this test: " << why;
+}
+
+::testing::AssertionResult Vt::cursorIs(VtCursor want) {
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (;;) {
+        VtCursor now = cursorAfter(written());
+        if (now == want) return ::testing::AssertionSuccess();
+        if (std::chrono::steady_clock::now() >= deadline)
+            return ::testing::AssertionFailure() << "the cursor is " << now << ", not " << want;
+        std::this_thread::sleep_for(10ms);
+    }
 }
 
 } // namespace tagwell::vt

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +73,8 @@ struct VtCursor {
     friend bool operator==(const VtCursor&, const VtCursor&) = default;
 };
 VtCursor cursorAfter(std::string_view written, VtCursor start = {});
+std::ostream& operator<<(std::ostream& out, const VtCursor& c);
+std::ostream& operator<<(std::ostream& out, const VtTone& t);
 
 struct VtLaunch {
     std::string program;
@@ -129,6 +132,8 @@ class Vt {
     std::string trace() const;
     std::vector<VtTone> tones() const;
     std::string written() const; // every byte written to standard output
+    // Waits until what was written leaves the cursor so.
+    ::testing::AssertionResult cursorIs(VtCursor want);
 
   private:
     Vt() = default;
