@@ -56,7 +56,8 @@ measure() {
   timeout -s INT "$secs" strace -c -p "$pid" -o "$work/strace.txt" >/dev/null 2>&1 || true
   awk -v s="$secs" 'NR > 2 && $NF != "total" && $NF ~ /^[a-z_0-9]+$/ {
       calls = ($4 ~ /^[0-9]+$/) ? $4 : $3
-      printf "  %-14s %6d calls = %7.1f per second\n", $NF, calls, calls / s }' "$work/strace.txt"
+      printf "  %-14s %6d calls = %7.1f per second\n", $NF, calls, calls / s; n++ }
+    END { if (!n) print "  no system calls at all" }' "$work/strace.txt"
   echo
 }
 

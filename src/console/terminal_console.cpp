@@ -367,19 +367,37 @@ std::optional<Key> TerminalConsole::readKey() {
     return t.decoder.next();
 }
 
+namespace {
+
+// Holds the signals that end a key wait (and SIGWINCH) while it lives; the
+// wait lets them in with others().
+class HeldSignals {
+  public:
+    HeldSignals() {
+        sigset_t held = terminationSignals();
+        sigaddset(&held, SIGWINCH);
+        sigprocmask(SIG_BLOCK, &held, &others_);
+    }
+    ~HeldSignals() { sigprocmask(SIG_SETMASK, &others_, nullptr); }
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+    HeldSignals(HeldSignals&&) = delete;
+    HeldSignals& operator=(HeldSignals&&) = delete;
+    // The mask as it was before.
+    const sigset_t& others() const { return others_; }
+
+  private:
+    sigset_t others_{};
+};
+
+} // namespace
+
 void TerminalConsole::waitForInput(int milliseconds) {
     checkTermination();
     Impl& t = *impl_;
     // Signals that end the wait are held from here to the poll, which lets
     // them in: one that comes in between cannot be missed by a long sleep.
-    sigset_t held = terminationSignals();
-    sigaddset(&held, SIGWINCH);
-    sigset_t open;
-    sigprocmask(SIG_BLOCK, &held, &open);
-    struct Unblock {
-        const sigset_t& mask;
-        ~Unblock() { sigprocmask(SIG_SETMASK, &mask, nullptr); }
-    } unblock{open};
+    const HeldSignals held;
 
     render();
     // ncurses keeps bytes (the letter after an Esc) where poll cannot see them.
@@ -397,7 +415,7 @@ void TerminalConsole::waitForInput(int milliseconds) {
         if (wait == 0) return;
         pollfd p{STDIN_FILENO, POLLIN, 0};
         timespec limit{wait / 1000, (wait % 1000) * 1000000L};
-        int rc = ::ppoll(&p, 1, wait < 0 ? nullptr : &limit, &open);
+        int rc = ::ppoll(&p, 1, wait < 0 ? nullptr : &limit, &held.others());
         if (rc > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
             // The terminal is gone: end as on a hang-up instead of spinning.
             noteTermination(SIGHUP);
