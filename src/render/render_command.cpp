@@ -38,6 +38,7 @@ struct PictureOptions {
     long rows = kDefaultRows;
     int dpi = kDefaultDpi;
     std::optional<std::string> profile;
+    bool quiet = false;
 };
 
 void addPictureOptions(CLI::App* sub, PictureOptions& o) {
@@ -56,6 +57,7 @@ void addPictureOptions(CLI::App* sub, PictureOptions& o) {
                     "the printer profile: a file, or the name of a bundled profile (default "
                     "tagwell.cfg of the current folder)")
         ->type_name("FILE|NAME");
+    sub->add_flag("--quiet,-q", o.quiet, "no legend on standard output");
 }
 
 Status savePicture(const RenderedPicture& pic, const std::string& path) {
@@ -74,11 +76,13 @@ Status savePicture(const RenderedPicture& pic, const std::string& path) {
 }
 
 // Writes the picture and tells its legend on standard output.
-int finishPicture(const RenderedPicture& pic, const std::string& path, const std::string& me) {
+int finishPicture(const RenderedPicture& pic, const PictureOptions& o, const std::string& me) {
+    const std::string& path = o.output;
     if (Status s = savePicture(pic, path); !s) {
         std::cerr << me << s.reason() << '\n';
         return 1;
     }
+    if (o.quiet) return 0;
     std::cout << path << ": " << pic.image.width << " x " << pic.image.height << " pixels\n";
     for (const LegendLine& l : pic.legend)
         std::cout << "  " << l.text << '\n';
@@ -111,7 +115,7 @@ int runRender(const std::string& input, const PictureOptions& o) {
         std::cerr << me << input << ": " << pic.reason() << '\n';
         return 1;
     }
-    return finishPicture(*pic, o.output, me);
+    return finishPicture(*pic, o, me);
 }
 
 // What the design does that the bytes do not show: lines cut at their
@@ -201,7 +205,7 @@ int runPreview(BatchOptions batch, const PictureOptions& o) {
         problem = (in.mergePath.empty() ? std::string("standard input") : in.mergePath.string()) +
                   ": " + rows.status().reason();
     if (!problem.empty()) renderer.addNote({"tagwell print would stop: " + problem + ".", true});
-    int status = finishPicture(renderer.finish(), o.output, me);
+    int status = finishPicture(renderer.finish(), o, me);
     if (!problem.empty()) {
         std::cerr << me << problem << '\n';
         return 1;
