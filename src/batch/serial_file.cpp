@@ -25,8 +25,8 @@ Result<std::int64_t> readSerialFile(const std::string& path) {
 }
 
 Status writeSerialFile(const std::string& path, std::int64_t next) {
-    std::string reason = replaceFile(path, std::to_string(next) + "\n");
-    if (!reason.empty()) return fail(path + " keeps its old number: " + reason);
+    Status replaced = replaceFile(path, std::to_string(next) + "\n");
+    if (!replaced) return fail(path + " keeps its old number: " + replaced.reason());
     return {};
 }
 

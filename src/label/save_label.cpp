@@ -115,28 +115,27 @@ SaveFileOps& realSaveFileOps() {
     return ops;
 }
 
-std::string writeLabelFile(const std::string& fileName, const LabelDesign& design,
-                           SaveFileOps& ops) {
+Status writeLabelFile(const std::string& fileName, const LabelDesign& design, SaveFileOps& ops) {
     // Replace the file that a case-blind look-up finds, under its own name.
     auto resolved = resolveTypedName(fileName, NameUse::Create);
-    if (!resolved) return resolved.reason();
+    if (!resolved) return fail(resolved.reason());
     return replaceFile(*resolved, labelFileBytes(design), ops);
 }
 
-std::string replaceFile(const fs::path& requested, std::string_view bytes, SaveFileOps& ops) {
+Status replaceFile(const fs::path& requested, std::string_view bytes, SaveFileOps& ops) {
     const fs::path target = followLinks(requested);
     const std::string shown = pathForScreen(target);
     struct stat st {};
     bool existing = ::stat(target.c_str(), &st) == 0;
     if (existing && ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
-        return shown + " is read-only";
+        return fail(shown + " is read-only");
     fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     const std::string named = shown + ": ";
     Result<TempFile> temp = ops.createTemp(dir);
-    if (!temp) return named + temp.reason();
+    if (!temp) return fail(named + temp.reason());
     auto failed = [&](const Status& status) {
         ops.discard(temp->path);
-        return named + status.reason();
+        return fail(named + status.reason());
     };
     if (Status s = ops.write(temp->fd.get(), bytes); !s) return failed(s);
     if (existing) {
@@ -162,15 +161,15 @@ std::string saveLabelDialog(FieldEditor& editor, const LabelDesign& design, Save
         if (result.navigated || result.answer.empty()) continue;
         std::string name = labelSaveName(result.answer);
         console.printLine(kSaving);
-        std::string reason = writeLabelFile(name, design, ops);
-        if (reason.empty()) {
+        Status saved = writeLabelFile(name, design, ops);
+        if (saved) {
             if (failureShown) {
                 showMessage(console, "");
                 console.placeCursor(kMessageRow, 1);
             }
             return fs::path(name).filename().string();
         }
-        showMessage(console, "Label not saved: " + reason);
+        showMessage(console, "Label not saved: " + saved.reason());
         // The next answer is typed over a line without the old "...saving".
         console.printAt(kPromptRow, kPromptCol + 30, std::string(kSaving.size(), ' '));
         failureShown = true;

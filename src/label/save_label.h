@@ -39,18 +39,18 @@ SaveFileOps& realSaveFileOps();
 
 // Writes the design to fileName (which may begin with a drive), replacing an
 // existing file whose name matches without regard to case, atomically: the
-// old file stays whole on any failure. Returns "" or the reason.
-std::string writeLabelFile(const std::string& fileName, const LabelDesign& design,
-                           SaveFileOps& ops = realSaveFileOps());
+// old file stays whole on any failure.
+Status writeLabelFile(const std::string& fileName, const LabelDesign& design,
+                      SaveFileOps& ops = realSaveFileOps());
 
 // Replaces the file target (or creates it) with bytes, atomically: a
 // temporary file in the same folder, flushed to disk, renamed over it; the
 // owner, group and permissions of the old file are kept. A symbolic link
 // stays: the file it points to is replaced, in that file's folder. A file
-// without write permission is not replaced. Returns "" or the reason, which
-// names the path tried.
-std::string replaceFile(const std::filesystem::path& target, std::string_view bytes,
-                        SaveFileOps& ops = realSaveFileOps());
+// without write permission is not replaced. A failure's reason names the
+// path tried.
+Status replaceFile(const std::filesystem::path& target, std::string_view bytes,
+                   SaveFileOps& ops = realSaveFileOps());
 
 // "Filename: " at row 21, column 30; asks again until a save succeeds, or
 // until Esc after a failed save goes on without saving. Returns the name

@@ -25,15 +25,14 @@ TEST(SaveOnAFullDisk, TheOldFileSurvivesAndNoTemporaryFileIsLeft) {
     old.lineCount = 5;
     for (int i = 1; i <= 5; ++i)
         old.line(i) = {"1", "Y", "", "old line " + std::to_string(i)};
-    ASSERT_EQ(writeLabelFile("small/KEEP.LBL", old), "");
+    ASSERT_TRUE(writeLabelFile("small/KEEP.LBL", old));
     std::string before = test::readFile("small/KEEP.LBL");
     // Fill what is left of the file system.
     test::writeFile("small/filler", std::string(64 * 1024, 'x'));
 
     LabelDesign big = old;
     big.line(1).text = std::string(60 * 1024, 'y');
-    std::string why = writeLabelFile("small/KEEP.LBL", big);
-    EXPECT_NE(why, "");
+    EXPECT_FALSE(writeLabelFile("small/KEEP.LBL", big));
     EXPECT_EQ(test::readFile("small/KEEP.LBL"), before);
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator("small"))

@@ -21,6 +21,11 @@ using test::readFile;
 using test::TempDir;
 using test::writeFile;
 
+// Why a save failed; "" when it did not.
+std::string reasonOf(const Status& saved) {
+    return saved ? std::string() : saved.reason();
+}
+
 // The real operations, with the failAt-th call failing instead of running.
 struct FailingOps : SaveFileOps {
     int failAt = 0;
@@ -80,7 +85,7 @@ TEST(WriteLabelFile, EveryFailureLeavesTheOldFileWholeAndNoTemporaryFile) {
         ::chmod("OLD.LBL", 0640);
         FailingOps ops;
         ops.failAt = n;
-        std::string reason = writeLabelFile("OLD.LBL", design, ops);
+        std::string reason = reasonOf(writeLabelFile("OLD.LBL", design, ops));
         EXPECT_EQ(entries(), std::set<std::string>{"OLD.LBL"}) << "failing call " << n;
         EXPECT_EQ(modeOf("OLD.LBL"), 0640u) << "failing call " << n;
         if (reason.empty()) {
@@ -102,17 +107,17 @@ TEST(WriteLabelFile, NamesDrivesAndNewFiles) {
     const LabelDesign design = sampleDesign();
 
     writeFile("mixed.Lbl", "old");
-    EXPECT_EQ(writeLabelFile("MIXED.LBL", design), "");
+    EXPECT_EQ(reasonOf(writeLabelFile("MIXED.LBL", design)), "");
     EXPECT_EQ(readFile("mixed.Lbl"), labelFileBytes(design)); // replaced under its own name
 
-    EXPECT_EQ(writeLabelFile("Q:NEW.LBL", design), "");
+    EXPECT_EQ(reasonOf(writeLabelFile("Q:NEW.LBL", design)), "");
     EXPECT_EQ(readFile("q/NEW.LBL"), labelFileBytes(design));
     mode_t mask = ::umask(0);
     ::umask(mask);
     EXPECT_EQ(modeOf("q/NEW.LBL"), 0666u & ~static_cast<unsigned>(mask)); // as any new file
 
-    EXPECT_EQ(writeLabelFile("Z:NEW.LBL", design), "TAGWELL_DRIVE_Z is not set");
-    EXPECT_EQ(writeLabelFile("NODIR/NEW.LBL", design), "no folder NODIR");
+    EXPECT_EQ(reasonOf(writeLabelFile("Z:NEW.LBL", design)), "TAGWELL_DRIVE_Z is not set");
+    EXPECT_EQ(reasonOf(writeLabelFile("NODIR/NEW.LBL", design)), "no folder NODIR");
     EXPECT_EQ(entries(), (std::set<std::string>{"mixed.Lbl", "q"}));
     EXPECT_EQ(entries("q"), std::set<std::string>{"NEW.LBL"});
     ::unsetenv("TAGWELL_DRIVE_Q");
@@ -128,7 +133,7 @@ TEST(WriteLabelFile, LinksPermissionsAndReadOnlyFiles) {
     writeFile("real/TARGET.LBL", "old");
     ::chmod("real/TARGET.LBL", 06754);
     fs::create_symlink("real/TARGET.LBL", "LINK.LBL");
-    EXPECT_EQ(writeLabelFile("LINK.LBL", design), "");
+    EXPECT_EQ(reasonOf(writeLabelFile("LINK.LBL", design)), "");
     EXPECT_TRUE(fs::is_symlink("LINK.LBL"));
     EXPECT_EQ(readFile("real/TARGET.LBL"), labelFileBytes(design));
     EXPECT_EQ(modeOf("real/TARGET.LBL"), 0754u);
@@ -143,7 +148,7 @@ TEST(WriteLabelFile, LinksPermissionsAndReadOnlyFiles) {
     uid_t owner = ::getuid() == 0 ? 1234 : ::getuid();
     gid_t group = ::getuid() == 0 ? 1234 : (n > 0 ? groups[n - 1] : ::getgid());
     ASSERT_EQ(::chown("OWNED.LBL", owner, group), 0);
-    EXPECT_EQ(writeLabelFile("OWNED.LBL", design), "");
+    EXPECT_EQ(reasonOf(writeLabelFile("OWNED.LBL", design)), "");
     struct stat st {};
     ::stat("OWNED.LBL", &st);
     EXPECT_EQ(st.st_uid, owner);
@@ -151,7 +156,7 @@ TEST(WriteLabelFile, LinksPermissionsAndReadOnlyFiles) {
 
     writeFile("FIXED.LBL", "old");
     ::chmod("FIXED.LBL", 0444);
-    EXPECT_EQ(writeLabelFile("FIXED.LBL", design), "FIXED.LBL is read-only");
+    EXPECT_EQ(reasonOf(writeLabelFile("FIXED.LBL", design)), "FIXED.LBL is read-only");
     EXPECT_EQ(readFile("FIXED.LBL"), "old");
 }
 
