@@ -315,6 +315,9 @@ void Vt::start(const VtLaunch& launch) {
     args.insert(args.end(), launch.args.begin(), launch.args.end());
     std::vector<std::string> env =
         e2e::childEnvironment(launch.term, launch.lang, launch.dir, launch.env);
+    // LeakSanitizer cannot run under ptrace: with a sanitized binary the runs
+    // without strace check for leaks.
+    if (launch.trace) env.emplace_back("ASAN_OPTIONS=detect_leaks=0");
     std::vector<char*> argv = e2e::execArray(args);
     std::vector<char*> envp = e2e::execArray(env);
     std::string tty = ttyPath(number_);
