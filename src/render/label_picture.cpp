@@ -5,7 +5,9 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace tagwell {
@@ -291,14 +293,18 @@ RgbImage LabelPicture::finish(const std::vector<LegendLine>& legend) const {
 }
 
 Status writePng(const RgbImage& image, const std::filesystem::path& path) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return fail(path.string() + ": " + std::strerror(errno));
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr))
-        return fail(path.string() + ": " + png.message);
+    bool ok = png_image_write_to_stdio(&png, out, 0, image.pixels.data(), 0, nullptr);
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok)
+        return fail(path.string() + ": " + (png.message[0] ? png.message : std::strerror(errno)));
     return {};
 }
 

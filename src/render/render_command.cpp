@@ -8,8 +8,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <png.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -60,25 +58,10 @@ void addPictureOptions(CLI::App* sub, PictureOptions& o) {
     sub->add_flag("--quiet,-q", o.quiet, "no legend on standard output");
 }
 
-Status savePicture(const RenderedPicture& pic, const std::string& path) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return fail(path + ": " + std::strerror(errno));
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(pic.image.width);
-    png.height = static_cast<png_uint_32>(pic.image.height);
-    png.format = PNG_FORMAT_RGB;
-    bool ok = png_image_write_to_stdio(&png, out, 0, pic.image.pixels.data(), 0, nullptr);
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok) return fail(path + ": " + (png.message[0] ? png.message : std::strerror(errno)));
-    return {};
-}
-
 // Writes the picture and tells its legend on standard output.
 int finishPicture(const RenderedPicture& pic, const PictureOptions& o, const std::string& me) {
     const std::string& path = o.output;
-    if (Status s = savePicture(pic, path); !s) {
+    if (Status s = writePng(pic.image, path); !s) {
         std::cerr << me << s.reason() << '\n';
         return 1;
     }

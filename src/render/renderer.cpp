@@ -30,7 +30,6 @@ struct LabelRenderer::Impl {
     RenderOptions options;
     std::vector<Placement> placed;
     bool placementsCut = false;
-    long shownRows = 0;
     long lastLabel = 0;
     double lowest = 0; // the lowest line top placed, inches
     StreamReader reader;
@@ -43,7 +42,6 @@ struct LabelRenderer::Impl {
     }
 
     void keep(const Placement& pl) {
-        shownRows = std::max(shownRows, pl.row + 1);
         lastLabel = std::max(lastLabel, pl.label);
         lowest = std::max(lowest, pl.y);
         if (placed.size() < kMaxPlacements)
