@@ -17,7 +17,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -226,21 +225,23 @@ std::string resumeCommand(const std::vector<std::string>& words, long fromRow) {
     return out + " --from-row " + std::to_string(fromRow);
 }
 
-// What the device has taken, counted in whole rows.
+// What the device has taken, counted in whole rows. The rows of the bytes
+// not yet known to be taken are kept; the device takes them in order.
 class Tally {
   public:
     void sent(std::uint64_t end, long runRow, int rowLabels, std::optional<std::int64_t> serial) {
         pending_.push_back({end, runRow, rowLabels, serial});
     }
     void delivered(std::uint64_t bytes) {
-        while (!pending_.empty() && pending_.front().end <= bytes) {
-            const Mark& m = pending_.front();
-            ++rows;
-            labels += m.labels;
-            lastRow = m.runRow;
-            if (m.serial) lastSerial = m.serial;
-            pending_.pop_front();
+        std::size_t k = 0;
+        for (; k < pending_.size() && pending_[k].end <= bytes; ++k) {
+            labels += pending_[k].labels;
+            if (pending_[k].serial) lastSerial = pending_[k].serial;
         }
+        if (k == 0) return;
+        rows += static_cast<long>(k);
+        lastRow = pending_[k - 1].runRow;
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(k));
     }
     long rows = 0;
     long labels = 0;
@@ -254,7 +255,7 @@ class Tally {
         int labels;
         std::optional<std::int64_t> serial;
     };
-    std::deque<Mark> pending_;
+    std::vector<Mark> pending_;
 };
 
 // The share of the run sent so far, when it can be told: from the bytes of

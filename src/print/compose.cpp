@@ -110,26 +110,32 @@ void PreparedLine::prepare(std::string_view text, const LineShape& shape,
     across_ = request.across;
     refused_ = false;
     width_ = 0;
-    bytes_.assign(shape.codes);
     if (text.empty()) {
+        bytes_.assign(shape.codes);
         bytes_ += kCrLf;
         return;
     }
     auto k = table.fit(shape.pitch, text.size());
     if (!k) {
+        bytes_.assign(shape.codes);
         refused_ = true;
         return;
     }
-    bytes_ += table.profile().pitches[static_cast<std::size_t>(*k - 1)].selectCode;
-    bytes_ += shape.styles;
-
+    const std::string& select =
+        table.profile().pitches[static_cast<std::size_t>(*k - 1)].selectCode;
     const bool twoAcross = request.across == 2;
     const auto width = static_cast<std::size_t>(table.charsPerLine(*k));
     const std::size_t gap = twoAcross ? static_cast<std::size_t>(table.gap(*k)) : 0;
-    fieldAt_ = bytes_.size();
+    // Laid out in one piece: the codes, the field of blanks, CR LF.
+    fieldAt_ = shape.codes.size() + select.size() + shape.styles.size();
     fieldSize_ = twoAcross ? 2 * width + gap : width;
-    bytes_.append(fieldSize_, ' ');
-    bytes_ += kCrLf;
+    bytes_.resize(fieldAt_ + fieldSize_ + kCrLf.size());
+    char* out = bytes_.data();
+    out = std::copy(shape.codes.begin(), shape.codes.end(), out);
+    out = std::copy(select.begin(), select.end(), out);
+    out = std::copy(shape.styles.begin(), shape.styles.end(), out);
+    out = std::fill_n(out, fieldSize_, ' ');
+    std::copy(kCrLf.begin(), kCrLf.end(), out);
     // A centred text wider than the field starts at the field's start and is
     // cut like a left-aligned one, so nothing lands before the field.
     long start =

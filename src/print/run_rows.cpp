@@ -84,6 +84,9 @@ void RunRows::prepare() {
         stale_[k] = false;
     }
     preparedCount_ = run_.labelCount;
+    serialLine_ = 0;
+    while (serialLine_ < count && !lines_[serialLine_].hasSerial())
+        ++serialLine_;
 }
 
 bool RunRows::append(std::string& out) const {
@@ -102,9 +105,8 @@ int RunRows::refusedLine() const {
 }
 
 std::optional<std::int64_t> RunRows::lastSerial() const {
-    for (const PreparedLine& line : lines_)
-        if (line.hasSerial()) return line.serialValue(row_) + (labels() - 1);
-    return std::nullopt;
+    if (serialLine_ >= lines_.size()) return std::nullopt;
+    return lines_[serialLine_].serialValue(row_) + (labels() - 1);
 }
 
 RunEnd composeRows(RunRows& rows, const PrinterProfile& profile, long fromRow, std::string& out,

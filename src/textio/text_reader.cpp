@@ -4,6 +4,7 @@
 #include "textio/termination.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -13,6 +14,30 @@ namespace tagwell {
 namespace {
 constexpr int kEndOfFileMark = 26;
 constexpr std::size_t kChunk = 64 * 1024;
+// The bytes from p on that end no line and are neither NUL nor the end
+// mark: eight at a time while none of those four is among them.
+std::size_t ordinaryRun(const char* p, std::size_t n) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+    auto has = [](std::uint64_t w, unsigned char c) {
+        std::uint64_t x = w ^ (kOnes * c);
+        return (x - kOnes) & ~x & kHigh;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        std::uint64_t m = has(w, '\r') | has(w, '\n') | has(w, 0) |
+                          has(w, static_cast<unsigned char>(kEndOfFileMark));
+        // The lowest mark is exact (a borrow only marks bytes above a match).
+        if (m) return i + static_cast<std::size_t>(std::countr_zero(m) / 8);
+    }
+    for (; i < n; ++i) {
+        auto b = static_cast<unsigned char>(p[i]);
+        if (b == '\r' || b == '\n' || b == 0 || b == kEndOfFileMark) break;
+    }
+    return i;
+}
+
 } // namespace
 
 TextReader::TextReader(std::string contents) : buf_(std::move(contents)), filled_(buf_.size()) {}
@@ -82,6 +107,11 @@ bool TextReader::atEnd() {
 }
 
 void TextReader::skipLineEnd() {
+    if (pos_ + 1 < buf_.size() && buf_[pos_] == '\r' && buf_[pos_ + 1] == '\n') {
+        pos_ += 2;
+        ++line_;
+        return;
+    }
     int c = peek();
     if (c == '\r') {
         get();
@@ -103,11 +133,7 @@ bool TextReader::readLine(std::string& line) {
     for (int c = peek(); c >= 0 && c != '\r' && c != '\n'; c = peek()) {
         // peek() stands on an ordinary byte: take the whole run of them at once.
         std::size_t start = pos_;
-        while (pos_ < buf_.size()) {
-            auto b = static_cast<unsigned char>(buf_[pos_]);
-            if (b == '\r' || b == '\n' || b == 0 || b == kEndOfFileMark) break;
-            ++pos_;
-        }
+        pos_ += ordinaryRun(buf_.data() + pos_, buf_.size() - pos_);
         if (line.size() < lineLimit_)
             line.append(buf_, start, std::min(pos_ - start, lineLimit_ - line.size()));
     }
