@@ -1,4 +1,5 @@
-# Helpers for driving tagwell in a private tmux server; sourced by bench/run.
+# Helpers for driving tagwell in a private tmux server, and the inputs of the
+# print benchmarks; sourced by bench/run and bench/print.
 # Every session gets its own server (-L), so nothing here touches the user's
 # tmux or another run of the benchmarks.
 
@@ -16,6 +17,37 @@ cpu_ticks() {
   stat=$(cat "/proc/$1/stat") || return 1
   stat=${stat##*) }
   awk '{ print $12 + $13 }' <<<"$stat"
+}
+
+# write_label DIR: BIG.LBL, 5 lines at 10 cpi, centred, the directive on line 2.
+write_label() {
+  {
+    printf ' 5 \r\n'
+    local t
+    for t in "ACME Supply Co.  No. |0001|" "%F=BIG.TXT %L=3" "street" "town" \
+      "Fragile - handle with care"; do
+      printf '"1","Y",""\r\n%s\r\n' "$t"
+    done
+  } >"$1/BIG.LBL"
+}
+
+# write_merge DIR RECORDS: BIG.TXT, records of 3 lines (BIG.LBL's 5-line label).
+write_merge() {
+  awk -v n="$2" 'BEGIN {
+    for (i = 1; i <= n; i++)
+      printf "Customer %06d\r\n%06d Long Street\r\nSpringfield %05d\r\n", i, i, i % 100000
+  }' >"$1/BIG.TXT"
+}
+
+# cpu_seconds OUT COMMAND...: runs COMMAND with its standard output to the
+# file OUT and sets cpu_user and cpu_sys to its user and system CPU seconds,
+# to the millisecond (bash's time).
+cpu_seconds() {
+  local out=$1 TIMEFORMAT='%3U %3S' times
+  shift
+  times=$({ time "$@" >"$out" 2>/dev/null; } 2>&1)
+  cpu_user=${times% *}
+  cpu_sys=${times#* }
 }
 
 # tw_start SERVER DIR COMMAND: a detached 80x25 session running COMMAND in DIR.
