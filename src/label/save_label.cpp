@@ -155,7 +155,7 @@ std::string saveLabelDialog(FieldEditor& editor, const LabelDesign& design, Save
         // Once a save has failed, Esc is the way on: a name the user cannot
         // fix must not trap them here.
         if (failureShown && result.exitKey == Key::Esc) {
-            showMessage(console, "Label not saved; printing goes on without it.");
+            showMessage(console, std::string(kNotSavedMessage));
             return {};
         }
         if (result.navigated || result.answer.empty()) continue;

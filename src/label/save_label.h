@@ -52,6 +52,10 @@ Status writeLabelFile(const std::string& fileName, const LabelDesign& design,
 Status replaceFile(const std::filesystem::path& target, std::string_view bytes,
                    SaveFileOps& ops = realSaveFileOps());
 
+// What the message line says when the dialogue is left without saving.
+inline constexpr std::string_view kNotSavedMessage =
+    "Label not saved; printing goes on without it.";
+
 // "Filename: " at row 21, column 30; asks again until a save succeeds, or
 // until Esc after a failed save goes on without saving. Returns the name
 // saved ("NAME.LBL"), or "" when the label was not saved.

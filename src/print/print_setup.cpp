@@ -19,13 +19,16 @@ constexpr std::string_view kAcrossPrompt = "1-across labels or 2-across? ";
 // Columns 27..79 of row 22: the acknowledgement field must not wrap to column 1.
 constexpr std::size_t kNotFoundRoom = 53;
 
+enum class Asked { Back, Go, GoUnsaved };
+
 // The count and the save offer; the count again after Tab or Esc at the offer.
-bool askCountAndSave(FieldEditor& editor, LabelDesign& design, PrintRun& run) {
+// GoUnsaved: a save was asked for and given up after a failure.
+Asked askCountAndSave(FieldEditor& editor, LabelDesign& design, PrintRun& run) {
     Console& console = editor.console();
     for (;;) {
         console.printAt(19, 30, kCountPrompt);
         const EditResult& count = editor.editField(fieldSpec(FieldKind::Numeric, 4));
-        if (count.navigated) return false;
+        if (count.navigated) return Asked::Back;
         auto value = toInt16(parseNumber(count.answer));
         if (!value || *value == 0) continue;
         run.labelCount = *value;
@@ -34,11 +37,11 @@ bool askCountAndSave(FieldEditor& editor, LabelDesign& design, PrintRun& run) {
         const EditResult& save = editor.editField(fieldSpec(FieldKind::UpperCase, 1));
         if (save.navigated) continue;
         if (save.answer == "Y") {
-            // The name a print job is titled with from now on.
-            if (std::string saved = saveLabelDialog(editor, design); !saved.empty())
-                design.fileName = saved;
+            std::string saved = saveLabelDialog(editor, design);
+            if (saved.empty()) return Asked::GoUnsaved;
+            design.fileName = saved; // the name print jobs are titled with from now on
         }
-        return true;
+        return Asked::Go;
     }
 }
 
@@ -82,7 +85,8 @@ Result<MergeFile> openMergeFile(const std::string& fileName, bool skipHeader) {
 SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& run) {
     Console& console = editor.console();
     SetupResult result;
-    if (!askCountAndSave(editor, design, run)) {
+    const Asked asked = askCountAndSave(editor, design, run);
+    if (asked == Asked::Back) {
         result.exit = SetupExit::ResumeAtLastLine;
         return result;
     }
@@ -103,6 +107,8 @@ SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& ru
     }
 
     console.clearScreen();
+    // Said where the save dialogue said it, so that it outlives the clear.
+    if (asked == Asked::GoUnsaved) console.printAt(22, 30, kNotSavedMessage);
     run.across = 1;
     if (design.lineCount > 1) {
         for (;;) {
