@@ -35,6 +35,10 @@ TEST_F(VtTest, TheConsolesOwnKeySequencesWorkInAField) {
         vt().type(consoleBytes(step));
         ASSERT_TRUE(showsModel(vt(), drawnFor(ws, script)));
     }
+    // Shift+Tab as keymaps that follow xterm send it.
+    script += "<s-tab>";
+    vt().type("\033[Z");
+    EXPECT_TRUE(showsModel(vt(), drawnFor(ws, script)));
 }
 
 // Overwrite is the console's underline (CSI ? 2 c), insert its lower half
