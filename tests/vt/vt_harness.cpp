@@ -385,12 +385,6 @@ bool Vt::waitForText(std::string_view text, std::chrono::milliseconds timeout) {
            << screen().dump();
 }
 
-int Vt::locks() const {
-    char leds = 0;
-    ::ioctl(ttyFd_, KDGKBLED, &leds);
-    return leds & 7;
-}
-
 void Vt::setLocks(int flags) {
     char leds = 0;
     ::ioctl(ttyFd_, KDGKBLED, &leds);

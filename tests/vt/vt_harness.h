@@ -114,8 +114,7 @@ class Vt {
     // Waits until the text shows; the failure message carries the screen.
     ::testing::AssertionResult shows(std::string_view text);
 
-    // Lock flags of the VT (K_CAPSLOCK, K_NUMLOCK), set as the keyboard would.
-    int locks() const;
+    // Sets the VT's lock flags (K_CAPSLOCK, K_NUMLOCK) as the keyboard would.
     void setLocks(int flags);
     int keyboardMode() const;
     termios modes() const;
