@@ -60,6 +60,13 @@ OutputDevice::~OutputDevice() {
 }
 
 bool OutputDevice::send(std::string_view bytes) {
+    // A large piece with nothing queued goes out as it is, without a copy.
+    if (pending() == 0 && bytes.size() >= kBufferLimit) {
+        std::size_t done = 0;
+        if (writeOut(bytes, done)) return true;
+        lost_ += bytes.size() - done + sink_->discardJob();
+        return false;
+    }
     buffer_.append(bytes);
     if (pending() >= kBufferLimit) return flush();
     return true;
@@ -77,17 +84,23 @@ void OutputDevice::abandon() {
     written_ = 0;
 }
 
-bool OutputDevice::flush() {
-    while (written_ < buffer_.size()) {
-        Result<std::size_t> n =
-            sink_->write(std::string_view(buffer_).substr(written_, buffer_.size() - written_));
+bool OutputDevice::writeOut(std::string_view bytes, std::size_t& done) {
+    while (done < bytes.size()) {
+        Result<std::size_t> n = sink_->write(bytes.substr(done));
         if (n && *n > 0) {
-            written_ += *n;
+            done += *n;
             delivered_ += *n;
             continue;
         }
         if (retry(n ? "the device accepts no more data" : n.reason()))
             continue; // from where it stopped
+        return false;
+    }
+    return true;
+}
+
+bool OutputDevice::flush() {
+    if (!writeOut(buffer_, written_)) {
         abandon();
         return false;
     }

@@ -92,6 +92,9 @@ class OutputDevice {
   private:
     bool retry(const std::string& reason);
     void abandon();
+    // Writes bytes from done on, retrying as the handler says; false when
+    // abandoned, done then where it stopped.
+    bool writeOut(std::string_view bytes, std::size_t& done);
 
     std::unique_ptr<ByteSink> sink_;
     std::string name_;
