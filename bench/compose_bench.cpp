@@ -1,5 +1,5 @@
-// Composing printed label lines, without the terminal or the device: lines
-// per second for one and two across at several pitches.
+// Composing printed label lines as a print run does, without the terminal
+// or the device: lines per second for one and two across at several pitches.
 #include "label/label_design.h"
 #include "print/compose.h"
 #include "profile/printer_profile.h"
@@ -27,38 +27,53 @@ const PrinterProfile& profile() {
     return p;
 }
 
-// A centred line with a serial field and two styles; 15 characters fit
-// every pitch of the profile, so the asked pitch is the one printed.
-void composeSerialLine(benchmark::State& state) {
+// A centred line with a serial field and two styles, worked out once as a
+// run does, then appended row after row; 15 characters fit every pitch of
+// the profile, so the asked pitch is the one printed.
+void appendSerialLine(benchmark::State& state) {
     const PrinterProfile& p = profile();
     const LabelLine line{std::to_string(state.range(0)), "Y", "AD", "ACME No. |0001|"};
     const int across = static_cast<int>(state.range(1));
-    LineRequest request{2, 5, across, 100000, 1};
+    const LineRequest request{2, 5, across, 100000, 1};
+    const PitchTable table(p);
+    PreparedLine prepared;
+    prepared.prepare(line.text, LineShape(line, request, p), request, table);
+    std::string out;
     std::size_t bytes = 0;
+    long row = 1;
     for (auto _ : state) {
-        ComposedLine out = composeLabelLine(line, request, p);
-        bytes += out.bytes.size();
-        benchmark::DoNotOptimize(out);
+        out.clear();
         // Every row gives the serial field a new value.
-        if (++request.row > 100000) request.row = 1;
+        prepared.appendTo(out, row);
+        bytes += out.size();
+        benchmark::DoNotOptimize(out.data());
+        if (++row > 100000) row = 1;
     }
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
-BENCHMARK(composeSerialLine)->ArgNames({"pitch", "across"})->ArgsProduct({{1, 2, 3, 5}, {1, 2}});
+BENCHMARK(appendSerialLine)->ArgNames({"pitch", "across"})->ArgsProduct({{1, 2, 3, 5}, {1, 2}});
 
-// A plain centred line of 30 characters at 10 cpi: no serial field.
-void composePlainLine(benchmark::State& state) {
+// A merged line: a new text of 20 characters at 10 cpi worked out for every
+// record, then appended once.
+void prepareMergedLine(benchmark::State& state) {
     const PrinterProfile& p = profile();
-    const LabelLine line{"1", "Y", "", "Fragile - handle with care  30"};
-    const LineRequest request{5, 5, static_cast<int>(state.range(0)), 100000, 1};
+    const LabelLine line{"1", "Y", "", ""};
+    const LineRequest request{3, 5, static_cast<int>(state.range(0)), 1, 1};
+    const PitchTable table(p);
+    const LineShape shape(line, request, p);
+    PreparedLine prepared;
+    std::string text = "000001 Long Street  ", out;
     for (auto _ : state) {
-        ComposedLine out = composeLabelLine(line, request, p);
-        benchmark::DoNotOptimize(out);
+        prepared.prepare(text, shape, request, table);
+        out.clear();
+        prepared.appendTo(out, 1);
+        benchmark::DoNotOptimize(out.data());
+        text[5] = static_cast<char>('0' + (text[5] - '0' + 1) % 10);
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(composePlainLine)->ArgName("across")->Arg(1)->Arg(2);
+BENCHMARK(prepareMergedLine)->ArgName("across")->Arg(1)->Arg(2);
 
 } // namespace
 
