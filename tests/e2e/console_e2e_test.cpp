@@ -192,9 +192,9 @@ TEST(TerminalE2E, CursorShapesAndTheWayOut) {
     EXPECT_FALSE(drawn(t)) << "still on the program's screen";
     EXPECT_TRUE(t.cursorVisible());
     // The terminal's own default shape (CSI 0 SP q), not terminfo's Se
-    // (CSI 2 SP q, a steady block).
+    // (CSI 2 SP q, a steady block), and as the last shape sent.
     EXPECT_EQ(t.cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);
-    EXPECT_TRUE(t.cursorBlink()) << "the cursor shape was not given back to the terminal";
+    EXPECT_EQ(t.lastShapeRequest(), 0) << "the cursor shape was not given back to the terminal";
     EXPECT_EQ(t.errorOutput(), "");
 }
 

@@ -152,7 +152,6 @@ int Terminal::onTermProp(VTermProp prop, VTermValue* val, void* user) {
     auto* self = static_cast<Terminal*>(user);
     if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = val->boolean != 0;
     if (prop == VTERM_PROP_CURSORSHAPE) self->cursorShape_ = val->number;
-    if (prop == VTERM_PROP_CURSORBLINK) self->cursorBlink_ = val->boolean;
     return 1;
 }
 
@@ -181,6 +180,7 @@ void Terminal::pump(std::chrono::milliseconds wait) {
         ssize_t n = ::read(master_, buf, sizeof buf);
         if (n <= 0) break;
         vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
+        noteShapeRequests(std::string_view(buf, static_cast<std::size_t>(n)));
         timeout = 0; // take what else is there, then return
     }
 }
@@ -301,6 +301,21 @@ termios Terminal::modesNow() const {
     termios t{};
     ::tcgetattr(slave_, &t);
     return t;
+}
+
+void Terminal::noteShapeRequests(std::string_view bytes) {
+    // Joined with the tail of the last read, so that a sequence split
+    // between two reads is still seen.
+    std::string text = shapeTail_ + std::string(bytes);
+    for (std::size_t p = text.find("\x1b["); p != std::string::npos;
+         p = text.find("\x1b[", p + 1)) {
+        std::size_t q = p + 2;
+        while (q < text.size() && text[q] >= '0' && text[q] <= '9')
+            ++q;
+        if (q + 1 < text.size() && q > p + 2 && text[q] == ' ' && text[q + 1] == 'q')
+            lastShapeRequest_ = std::stoi(text.substr(p + 2, q - p - 2));
+    }
+    shapeTail_ = text.substr(text.size() - std::min<std::size_t>(text.size(), 8));
 }
 
 } // namespace tagwell::e2e

@@ -86,8 +86,8 @@ class Terminal {
     Position cursor() const;
     bool cursorVisible() const { return cursorVisible_; }
     int cursorShape() const { return cursorShape_; } // VTERM_PROP_CURSORSHAPE_*
-    // CSI 0 SP q (the terminal's default shape) blinks; CSI 2 SP q does not.
-    bool cursorBlink() const { return cursorBlink_; }
+    // The parameter of the last cursor-shape request (CSI n SP q), -1 for none.
+    int lastShapeRequest() const { return lastShapeRequest_; }
 
     void resize(int rows, int cols);
     void signal(int sig);
@@ -104,6 +104,7 @@ class Terminal {
     static void onOutput(const char* bytes, std::size_t len, void* user);
     static int onTermProp(VTermProp prop, VTermValue* val, void* user);
     void pump(std::chrono::milliseconds wait);
+    void noteShapeRequests(std::string_view bytes);
 
     int master_ = -1;
     int slave_ = -1;
@@ -118,7 +119,8 @@ class Terminal {
     int cols_;
     bool cursorVisible_ = true;
     int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
-    bool cursorBlink_ = true;
+    int lastShapeRequest_ = -1;
+    std::string shapeTail_;
 };
 
 } // namespace tagwell::e2e
