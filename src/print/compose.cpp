@@ -98,10 +98,14 @@ LineShape::LineShape(const LabelLine& line, const LineRequest& request,
     : pitch(pitchNumber(line)), centred(line.center == "Y") {
     bool sixLpi = request.lineCount == 5 || (request.lineCount != 7 && request.lineNumber <= 3);
     codes = profile.resetCode + (sixLpi ? profile.sixLpiCode : profile.eightLpiCode);
+    std::string styles;
     for (char c : line.styles) {
         std::size_t pos = kStyleLetters.find(c);
         if (pos != std::string_view::npos) styles += profile.styleCodes[pos];
     }
+    for (int k = 1; k <= kPitchCount; ++k)
+        heads[static_cast<std::size_t>(k)] =
+            codes + profile.pitches[static_cast<std::size_t>(k - 1)].selectCode + styles;
 }
 
 void PreparedLine::prepare(std::string_view text, const LineShape& shape,
@@ -121,19 +125,15 @@ void PreparedLine::prepare(std::string_view text, const LineShape& shape,
         refused_ = true;
         return;
     }
-    const std::string& select =
-        table.profile().pitches[static_cast<std::size_t>(*k - 1)].selectCode;
+    const std::string& head = shape.heads[static_cast<std::size_t>(*k)];
     const bool twoAcross = request.across == 2;
     const auto width = static_cast<std::size_t>(table.charsPerLine(*k));
     const std::size_t gap = twoAcross ? static_cast<std::size_t>(table.gap(*k)) : 0;
     // Laid out in one piece: the codes, the field of blanks, CR LF.
-    fieldAt_ = shape.codes.size() + select.size() + shape.styles.size();
+    fieldAt_ = head.size();
     fieldSize_ = twoAcross ? 2 * width + gap : width;
     bytes_.resize(fieldAt_ + fieldSize_ + kCrLf.size());
-    char* out = bytes_.data();
-    out = std::copy(shape.codes.begin(), shape.codes.end(), out);
-    out = std::copy(select.begin(), select.end(), out);
-    out = std::copy(shape.styles.begin(), shape.styles.end(), out);
+    char* out = std::copy(head.begin(), head.end(), bytes_.data());
     out = std::fill_n(out, fieldSize_, ' ');
     std::copy(kCrLf.begin(), kCrLf.end(), out);
     // A centred text wider than the field starts at the field's start and is

@@ -2,6 +2,7 @@
 // values and the profile.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -48,14 +49,15 @@ class PitchTable {
 };
 
 // The parts of a design line that no merge record changes: its pitch read
-// as a number, centring, style codes and spacing code.
+// as a number, centring, and the codes sent before its text at each pitch.
 struct LineShape {
     LineShape() = default;
     LineShape(const LabelLine& line, const LineRequest& request, const PrinterProfile& profile);
     long pitch = 0;
     bool centred = false;
-    std::string codes;  // the reset code and the line's spacing code
-    std::string styles; // the codes of its style letters, in order
+    std::string codes; // the reset code and the line's spacing code
+    // At pitch k (1..8): codes, the pitch's select code, the style codes.
+    std::array<std::string, 9> heads;
 };
 
 // A label line worked out once for a pass (pitch, field, placement), so that

@@ -56,7 +56,7 @@ bool RunRows::startPass() {
     for (std::size_t k = 0; k < record_.lines.size(); ++k) {
         auto line = static_cast<std::size_t>(merge.directiveLine - 1) + k;
         std::swap(design_.lines[line].text, record_.lines[k]);
-        if (line < stale_.size()) stale_[line] = true;
+        if (line < stale_.size()) stale_[line] = 1;
     }
     return record_.count || !record_.lines.empty();
 }
@@ -76,12 +76,12 @@ void RunRows::prepare() {
             shapes_.emplace_back(design_.lines[k], request, profile_);
         }
         lines_.resize(count);
-        stale_.assign(count, true);
+        stale_.assign(count, 1);
     }
     bool all = preparedCount_ != run_.labelCount;
     for (std::size_t k = 0; k < count; ++k) {
         if (all || stale_[k]) prepareLine(k);
-        stale_[k] = false;
+        stale_[k] = 0;
     }
     preparedCount_ = run_.labelCount;
     serialLine_ = 0;
