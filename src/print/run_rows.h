@@ -59,7 +59,7 @@ class RunRows {
     std::vector<PreparedLine> lines_;
     long preparedCount_ = 0;
     std::size_t serialLine_ = 0; // the first line with a serial field; past the end: none
-    std::vector<bool> stale_;    // lines a merge record wrote since they were prepared
+    std::vector<char> stale_;    // lines a merge record wrote since they were prepared
     MergeRecord record_;         // kept, so that its memory serves every record
     long row_ = 0;
     long runRow_ = 0;

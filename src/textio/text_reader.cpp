@@ -26,6 +26,8 @@ std::size_t ordinaryRun(const char* p, std::size_t n) {
     for (; i + 8 <= n; i += 8) {
         std::uint64_t w;
         std::memcpy(&w, p + i, 8);
+        // Most words hold no control byte at all: one test passes them.
+        if (!((w - kOnes * 0x20) & ~w & kHigh)) continue;
         std::uint64_t m = has(w, '\r') | has(w, '\n') | has(w, 0) |
                           has(w, static_cast<unsigned char>(kEndOfFileMark));
         // The lowest mark is exact (a borrow only marks bytes above a match).

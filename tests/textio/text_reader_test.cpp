@@ -41,6 +41,23 @@ TEST(TextReader, LineEndsAndSpecialBytes) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(allLines(c.text), c.lines) << c.text;
+    // Long lines are scanned a word at a time: every special byte at every
+    // place of a word, beside bytes that are no line end (a tab, 31, 255).
+    for (std::size_t at = 0; at < 20; ++at) {
+        std::string line = std::string(24, 'x') + "\t\x1f\xff" + std::string(10, 'y');
+        EXPECT_EQ(allLines(line.substr(0, at) + "\r\n" + line.substr(at)),
+                  (V{line.substr(0, at), line.substr(at)}))
+            << at;
+        EXPECT_EQ(allLines(line.substr(0, at) + "\n" + line.substr(at)),
+                  (V{line.substr(0, at), line.substr(at)}))
+            << at;
+        EXPECT_EQ(allLines(line.substr(0, at) + std::string(1, '\0') + line.substr(at)), V{line})
+            << at;
+        EXPECT_EQ(allLines(line.substr(0, at) + "\x1a" + line.substr(at)),
+                  at ? V{line.substr(0, at)} : V{})
+            << at;
+        EXPECT_EQ(allLines(line), V{line});
+    }
 }
 
 TEST(TextReader, ReadingPastTheEndFails) {
