@@ -52,7 +52,7 @@ Status readLabel(RunInputs& in, const std::string& name) {
 
 // Standard input copied to an unlinked temporary file, so that it can be
 // read twice as a file is: once to tell its encoding, once for the records.
-Result<MergeFile> spoolStandardInput(bool skipHeader) {
+Result<MergeFile> spoolStandardInput(bool skipHeader, MergeFormat format) {
     std::FILE* spool = std::tmpfile();
     if (!spool) return fail(std::strerror(errno));
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(spool, std::fclose);
@@ -69,7 +69,7 @@ Result<MergeFile> spoolStandardInput(bool skipHeader) {
     }
     if (std::fflush(spool) != 0) return fail(std::strerror(errno));
     // Opened again by name, the open file stays while the spool is closed.
-    return MergeFile::open("/proc/self/fd/" + std::to_string(::fileno(spool)), skipHeader);
+    return MergeFile::open("/proc/self/fd/" + std::to_string(::fileno(spool)), skipHeader, format);
 }
 
 // A profile file, or NAME or NAME.cfg among the bundled ones (case ignored).
@@ -119,7 +119,8 @@ Status openMerge(RunInputs& in, const std::optional<std::string>& wanted) {
                     ": the merge directive reads nothing (neither %N nor %L=), so the run "
                     "would never end");
     if (wanted && *wanted == "-") {
-        auto spooled = spoolStandardInput(merge.skipsHeader);
+        // Read as the file the directive names would be: CSV for a .CSV name.
+        auto spooled = spoolStandardInput(merge.skipsHeader, mergeFormatOf(merge.fileName));
         if (!spooled) return fail("standard input: " + spooled.reason());
         in.mergeFile = std::move(*spooled);
         return {};

@@ -128,14 +128,19 @@ MergeFile::MergeFile(MergeFile&&) noexcept = default;
 MergeFile& MergeFile::operator=(MergeFile&&) noexcept = default;
 MergeFile::~MergeFile() = default;
 
-Result<MergeFile> MergeFile::open(const std::filesystem::path& path, bool skipHeader) {
-    const std::string name = path.filename().string();
-    const bool csv = name.size() >= 4 && equalsIgnoreCase(name.substr(name.size() - 4), ".CSV");
+MergeFormat mergeFormatOf(std::string_view name) {
+    return name.size() >= 4 && equalsIgnoreCase(name.substr(name.size() - 4), ".CSV")
+               ? MergeFormat::Csv
+               : MergeFormat::Lines;
+}
+
+Result<MergeFile> MergeFile::open(const std::filesystem::path& path, bool skipHeader,
+                                  std::optional<MergeFormat> format) {
     const TextEncoding encoding = detectFileEncoding(path);
     auto reader = TextReader::open(path);
     if (!reader) return fail(reader.reason());
-    return MergeFile(std::move(*reader), csv ? MergeFormat::Csv : MergeFormat::Lines, encoding,
-                     skipHeader);
+    return MergeFile(std::move(*reader), format.value_or(mergeFormatOf(path.filename().string())),
+                     encoding, skipHeader);
 }
 
 MergeFile MergeFile::fromText(std::string bytes, MergeFormat format, bool skipHeader) {

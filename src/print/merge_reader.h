@@ -42,14 +42,19 @@ enum class MergeFormat {
     Csv,   // a row per record, a field per label line
 };
 
+// The format a merge file's name gives: CSV when it ends in ".CSV" (any case).
+MergeFormat mergeFormatOf(std::string_view name);
+
 // A merge file as the print loop reads it: plain lines or CSV rows, in CP437
 // or UTF-8 (then converted to CP437).
 class MergeFile {
   public:
-    // A file whose name ends in ".CSV" (any case) is CSV; the encoding is
-    // found by reading the file through. skipHeader drops a CSV file's first
-    // row; it changes nothing for other files.
-    static Result<MergeFile> open(const std::filesystem::path& path, bool skipHeader);
+    // A file whose name ends in ".CSV" (any case) is CSV unless format says
+    // otherwise; the encoding is found by reading the file through.
+    // skipHeader drops a CSV file's first row; it changes nothing for other
+    // files.
+    static Result<MergeFile> open(const std::filesystem::path& path, bool skipHeader,
+                                  std::optional<MergeFormat> format = std::nullopt);
     // In-memory bytes (tests, fuzzing).
     static MergeFile fromText(std::string bytes, MergeFormat format, bool skipHeader = false);
     // A reader already open, as plain CP437 text (tests inject read errors so).

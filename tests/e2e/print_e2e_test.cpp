@@ -92,6 +92,26 @@ TEST(PrintE2E, MergeFromAPipeGivesTheBytesOfTheFile) {
     EXPECT_NE(pipe.err.find("last serial 4"), std::string::npos) << pipe.err;
 }
 
+// A label whose directive names a .CSV file reads a pipe as CSV too.
+TEST(PrintE2E, MergeFromAPipeIsCsvWhenTheDirectiveNamesACsvFile) {
+    PrintWorkspace ws;
+    std::string label = kLabel;
+    label.replace(label.find("NAMES.TXT"), 9, "names.csv");
+    ws.write("CSV.LBL", label);
+    ws.write("names.csv", "\"Ann, Jr\",1 High St\r\nBo,\"2 \"\"Low\"\" Rd\"\r\n");
+    ws.write("LINES.TXT", "Ann, Jr\r\n1 High St\r\nBo\r\n2 \"Low\" Rd\r\n");
+    Ran file = shell(ws, "\"$TAGWELL\" print CSV --count 3 --quiet /OUT=file.prn");
+    ASSERT_EQ(file.status, 0) << file.err;
+    Ran pipe = shell(ws, "\"$TAGWELL\" print CSV --merge - --count 3 --quiet /OUT=piped.prn "
+                         "<names.csv");
+    ASSERT_EQ(pipe.status, 0) << pipe.err;
+    Ran lines = shell(ws, "\"$TAGWELL\" print ASSET --merge LINES.TXT --count 3 --quiet "
+                          "/OUT=lines.prn");
+    ASSERT_EQ(lines.status, 0) << lines.err;
+    EXPECT_EQ(ws.read("piped.prn"), ws.read("file.prn"));
+    EXPECT_EQ(ws.read("piped.prn"), ws.read("lines.prn"));
+}
+
 TEST(PrintE2E, ARunReachesACupsQueueWholeAsOneJob) {
     const char* dir = std::getenv("TAGWELL_TEST_CUPS_DIR");
     const char* server = std::getenv("CUPS_SERVER");
