@@ -130,6 +130,24 @@ std::optional<std::string> TextReader::readLine() {
 }
 
 bool TextReader::readLine(std::string& line) {
+    // Most lines lie whole in the buffer, ended by CR LF or LF, with no NUL
+    // or end mark: one scan and one copy.
+    if (!ended_ && pos_ < buf_.size()) {
+        const char* p = buf_.data() + pos_;
+        const std::size_t left = buf_.size() - pos_;
+        const std::size_t n = ordinaryRun(p, left);
+        std::size_t end = 0;
+        if (n < left && p[n] == '\n')
+            end = n + 1;
+        else if (n + 1 < left && p[n] == '\r' && p[n + 1] == '\n')
+            end = n + 2;
+        if (end) {
+            line.assign(p, std::min(n, lineLimit_));
+            pos_ += end;
+            ++line_;
+            return true;
+        }
+    }
     line.clear();
     if (atEnd()) return false;
     for (int c = peek(); c >= 0 && c != '\r' && c != '\n'; c = peek()) {
