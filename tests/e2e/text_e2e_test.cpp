@@ -106,7 +106,7 @@ TEST(TextE2E, Utf8FilesPrintInCp437AndTheLabelIsWrittenBackInUtf8) {
     ws.write("mylabels/test.lbl", linuxLabel);
     ws.write("Lists/names.txt", "Gr\xC3\xBC\xC3\x9F"
                                 "e aus K\xC3\xB6ln\n\xC3\x87"
-                                "a va \xE2\x82\xAC\n");
+                                "a va \xE2\x82\xAC \xC5\x91\n");
     Launch launch = tagwell(ws);
     launch.env = {{"TAGWELL_DRIVE_A", (ws.path() / "Lists").string()},
                   {"TAGWELL_DRIVE_B", (ws.path() / "mylabels").string()}};
@@ -130,13 +130,21 @@ TEST(TextE2E, Utf8FilesPrintInCp437AndTheLabelIsWrittenBackInUtf8) {
     EXPECT_EQ(count(out, "Gr\x81\xE1"
                          "e aus K\x94ln"),
               1u);
+    // o double acute takes its nearest form from the locale (C.UTF-8 here).
     EXPECT_EQ(count(out, "\x80"
-                         "a va EUR"),
+                         "a va EUR o"),
               1u);
     EXPECT_EQ(out.find('\xC3'), std::string::npos) << "no UTF-8 reached the printer";
     EXPECT_EQ(ws.read("mylabels/test.lbl"),
               label("J\xC3\xBCrgen M\xC3\xBCller", "%F=A:NAMES.TXT %L=1"));
     EXPECT_FALSE(ws.exists("mylabels/TEST.LBL"));
+
+    // Without the screens the same run sends the same bytes, nearest forms included.
+    Launch batch = tagwell(ws, {"print", "B:TEST", "--count", "1", "--quiet", "/OUT=batch.prn"});
+    batch.env = launch.env;
+    Terminal b(batch);
+    ASSERT_EQ(b.waitForExit(), 0) << b.errorOutput();
+    EXPECT_EQ(ws.read("batch.prn"), out);
 }
 
 TEST(TextE2E, DosFilesStayByteForByte) {
