@@ -132,13 +132,31 @@ Result<fs::path> resolveTypedName(std::string_view typed, NameUse use) {
     return fail(pathForScreen(asTyped) + " not found");
 }
 
-std::string labelSaveName(std::string_view answer) {
+namespace {
+
+// Where the base name of a save answer starts, after its drive and folders.
+std::size_t baseNameStart(std::string_view answer) {
     std::size_t baseStart = 0;
     for (std::size_t i = 0; i < answer.size(); ++i)
         if (isSeparator(answer[i]) || (i == 1 && hasDrive(answer))) baseStart = i + 1;
-    std::string_view base = answer.substr(baseStart);
-    base = base.substr(0, std::min(base.find('.'), kBaseNameLength));
-    return std::string(answer.substr(0, baseStart)) + std::string(base) + ".LBL";
+    return baseStart;
+}
+
+// The base name before its first ".", as typed.
+std::string_view typedBaseName(std::string_view answer) {
+    std::string_view base = answer.substr(baseNameStart(answer));
+    return base.substr(0, base.find('.'));
+}
+
+} // namespace
+
+std::string labelSaveName(std::string_view answer) {
+    const std::string_view base = typedBaseName(answer).substr(0, kBaseNameLength);
+    return std::string(answer.substr(0, baseNameStart(answer))) + std::string(base) + ".LBL";
+}
+
+bool saveNameIsCut(std::string_view answer) {
+    return typedBaseName(answer).size() > kBaseNameLength;
 }
 
 } // namespace tagwell

@@ -37,4 +37,7 @@ std::string pathForScreen(const std::filesystem::path& path);
 // stay as typed. "mylabels/customer-address" gives "mylabels/customer.LBL".
 std::string labelSaveName(std::string_view answer);
 
+// Whether labelSaveName drops letters of the base name beyond the 8.
+bool saveNameIsCut(std::string_view answer);
+
 } // namespace tagwell

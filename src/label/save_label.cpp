@@ -102,10 +102,13 @@ constexpr int kMessageRow = 22;
 constexpr int kMessageCol = 30;
 constexpr std::size_t kMessageWidth = 50; // columns 30..79: nothing wraps or scrolls
 constexpr std::string_view kSaving = "  ...saving";
+constexpr std::string_view kCutNameNote = "(Names keep 8 characters, as on DOS.)";
 
-void showMessage(Console& console, std::string text) {
+void showMessage(Console& console, std::string text, std::string note = {}) {
     text.resize(kMessageWidth, ' ');
+    note.resize(kMessageWidth, ' ');
     console.printAt(kMessageRow, kMessageCol, text);
+    console.printAt(kMessageRow + 1, kMessageCol, note);
 }
 
 } // namespace
@@ -169,7 +172,9 @@ std::string saveLabelDialog(FieldEditor& editor, const LabelDesign& design, Save
             }
             return fs::path(name).filename().string();
         }
-        showMessage(console, "Label not saved: " + saved.reason());
+        // The name tried may not be the name typed: say why.
+        showMessage(console, "Label not saved: " + saved.reason(),
+                    saveNameIsCut(result.answer) ? std::string(kCutNameNote) : std::string());
         // The next answer is typed over a line without the old "...saving".
         console.printAt(kPromptRow, kPromptCol + 30, std::string(kSaving.size(), ' '));
         failureShown = true;

@@ -81,17 +81,22 @@ TEST(Drives, SaveNamesKeepEightCharactersOfTheBaseName) {
     struct Case {
         const char* answer;
         const char* name;
+        bool cut; // letters of the base name dropped, not an extension
     } cases[] = {
-        {"CUSTOMER-ADDRESS", "CUSTOMER.LBL"},
-        {"MY.LABEL", "MY.LBL"},
-        {"X.Y.Z", "X.LBL"},
-        {".HIDDEN", ".LBL"},
-        {"A:LONGERNAME", "A:LONGERNA.LBL"},
-        {"MY.DIR/CUSTOMER-ADDRESS", "MY.DIR/CUSTOMER.LBL"},
-        {"A:\\SUB\\NAME", "A:\\SUB\\NAME.LBL"},
+        {"CUSTOMER-ADDRESS", "CUSTOMER.LBL", true},
+        {"CUSTOMER", "CUSTOMER.LBL", false},
+        {"MY.LABEL", "MY.LBL", false},
+        {"X.Y.Z", "X.LBL", false},
+        {".HIDDEN", ".LBL", false},
+        {"A:LONGERNAME", "A:LONGERNA.LBL", true},
+        {"MY.DIR/CUSTOMER-ADDRESS", "MY.DIR/CUSTOMER.LBL", true},
+        {"LONG-DIRECTORY/NAME", "LONG-DIRECTORY/NAME.LBL", false},
+        {"A:\\SUB\\NAME", "A:\\SUB\\NAME.LBL", false},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(labelSaveName(c.answer), c.name) << c.answer;
+        EXPECT_EQ(saveNameIsCut(c.answer), c.cut) << c.answer;
+    }
 }
 
 } // namespace

@@ -232,6 +232,22 @@ TEST(SaveLabelDialog, AFailedSaveSaysWhyAndAsksAgain) {
     EXPECT_EQ(d.console.pendingKeys(), 0u);
 }
 
+// A failure after the name was cut to 8 characters says so below the reason.
+TEST(SaveLabelDialog, AFailureOfACutNameSaysNamesKeepEightCharacters) {
+    TempDir dir;
+    Dialog d;
+    d.console.type("NODIR/CUSTOMER-ADDRESS<enter>NODIR/X<enter>CUSTOMER-ADDRESS<enter>");
+    std::vector<std::string> notes;
+    d.console.onKeyRead([&] { notes.push_back(d.row(23, 30, 50)); });
+    EXPECT_EQ(saveLabelDialog(d.editor, sampleDesign()), "CUSTOMER.LBL");
+    auto shown = [&](const std::string& note) {
+        return std::count(notes.begin(), notes.end(), note + std::string(50 - note.size(), ' '));
+    };
+    EXPECT_GT(shown("(Names keep 8 characters, as on DOS.)"), 0);
+    EXPECT_GT(shown(""), 0) << "a name that was not cut shows no note";
+    EXPECT_EQ(d.row(23, 1, 80), std::string(80, ' ')) << "the note goes once the label is saved";
+}
+
 // A name that cannot be saved must not trap the user: after a failure, Esc
 // goes on without saving, and the message line says so.
 TEST(SaveLabelDialog, EscAfterAFailureGoesOnWithoutSaving) {
