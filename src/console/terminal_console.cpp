@@ -367,37 +367,12 @@ std::optional<Key> TerminalConsole::readKey() {
     return t.decoder.next();
 }
 
-namespace {
-
-// Holds the signals that end a key wait (and SIGWINCH) while it lives; the
-// wait lets them in with others().
-class HeldSignals {
-  public:
-    HeldSignals() {
-        sigset_t held = terminationSignals();
-        sigaddset(&held, SIGWINCH);
-        sigprocmask(SIG_BLOCK, &held, &others_);
-    }
-    ~HeldSignals() { sigprocmask(SIG_SETMASK, &others_, nullptr); }
-    HeldSignals(const HeldSignals&) = delete;
-    HeldSignals& operator=(const HeldSignals&) = delete;
-    HeldSignals(HeldSignals&&) = delete;
-    HeldSignals& operator=(HeldSignals&&) = delete;
-    // The mask as it was before.
-    const sigset_t& others() const { return others_; }
-
-  private:
-    sigset_t others_{};
-};
-
-} // namespace
-
 void TerminalConsole::waitForInput(int milliseconds) {
     checkTermination();
     Impl& t = *impl_;
     // Signals that end the wait are held from here to the poll, which lets
     // them in: one that comes in between cannot be missed by a long sleep.
-    const HeldSignals held;
+    const HeldSignals held(SIGWINCH);
 
     render();
     // ncurses keeps bytes (the letter after an Esc) where poll cannot see them.

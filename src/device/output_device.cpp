@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <unistd.h>
 
@@ -20,6 +21,9 @@ Result<std::size_t> FdSink::write(std::string_view bytes) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + stallLimit_;
     bool claimedReady = false;
+    // Held from the first wait on, and let in by the waits: a signal that
+    // comes between the check and a wait cannot be missed for the stall limit.
+    std::optional<HeldSignals> held;
     for (;;) {
         checkTermination();
         ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
@@ -29,16 +33,22 @@ Result<std::size_t> FdSink::write(std::string_view bytes) {
             if (errno == EPIPE) return fail("no program is reading any more (broken pipe)");
             return fail(std::strerror(errno));
         }
+        if (!held) {
+            held.emplace();
+            continue; // checked again with the signals held
+        }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) return fail("printer not responding");
         int wait = static_cast<int>(left.count());
+        if (claimedReady) wait = std::min(wait, kBusyPauseMs);
+        timespec limit{wait / 1000, (wait % 1000) * 1000000L};
+        pollfd p{fd_.get(), POLLOUT, 0};
         if (claimedReady) {
-            ::poll(nullptr, 0, std::min(wait, kBusyPauseMs));
+            ::ppoll(nullptr, 0, &limit, &held->others());
             claimedReady = false;
             continue;
         }
-        pollfd p{fd_.get(), POLLOUT, 0};
-        int rc = ::poll(&p, 1, wait);
+        int rc = ::ppoll(&p, 1, &limit, &held->others());
         claimedReady = rc > 0;
     }
 }

@@ -48,4 +48,14 @@ void checkTermination() {
     if (int sig = gTermination) throw TerminationRequested(sig);
 }
 
+HeldSignals::HeldSignals(int extra) {
+    sigset_t held = terminationSignals();
+    if (extra) sigaddset(&held, extra);
+    sigprocmask(SIG_BLOCK, &held, &others_);
+}
+
+HeldSignals::~HeldSignals() {
+    sigprocmask(SIG_SETMASK, &others_, nullptr);
+}
+
 } // namespace tagwell

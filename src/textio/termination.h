@@ -28,4 +28,22 @@ void noteTermination(int sig);
 // Throws TerminationRequested when a signal has been noted.
 void checkTermination();
 
+// Holds the termination signals (and `extra`, 0 for none) while it lives; a
+// wait lets them in with others(), so that one that comes between the last
+// check and the wait cannot be missed by a long sleep.
+class HeldSignals {
+  public:
+    explicit HeldSignals(int extra = 0);
+    ~HeldSignals();
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+    HeldSignals(HeldSignals&&) = delete;
+    HeldSignals& operator=(HeldSignals&&) = delete;
+    // The mask as it was before.
+    const sigset_t& others() const { return others_; }
+
+  private:
+    sigset_t others_{};
+};
+
 } // namespace tagwell
