@@ -325,6 +325,9 @@ int runBatchPrint(const BatchOptions& options, std::ostream& err) {
     // One job per run, named so that a person knows it in the queue.
     device->setJobTitle(in.labelPath.filename().string() + ", " + std::to_string(options.count) +
                         (options.count == 1 ? " label" : " labels"));
+    // Nothing is retried here, so a job cut off at a size would only be a
+    // part printed that the resume command does not know about.
+    device->setOneJob();
 
     Progress progress(!options.quiet && ::isatty(STDERR_FILENO), err);
     Tally tally;

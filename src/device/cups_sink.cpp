@@ -9,7 +9,7 @@ namespace tagwell {
 namespace {
 
 // A job grows no larger than this before it is completed and the next one
-// begun, so that what is kept for a retry stays small.
+// begun, so that what is kept for a retry stays small (unless nothing is kept).
 constexpr std::size_t kJobLimit = 1 << 20;
 // Waits are cut into ticks so that a signal is noticed soon; this many ticks
 // without progress and the server counts as not responding (10 seconds).
@@ -79,7 +79,7 @@ class CupsSink : public ByteSink {
     }
 
     Result<std::size_t> write(std::string_view bytes) override {
-        if (job_.size() >= kJobLimit) {
+        if (!oneJob_ && job_.size() >= kJobLimit) {
             if (Status done = finish(); !done) return fail(done.reason());
         }
         if (!jobId_) {
@@ -87,7 +87,8 @@ class CupsSink : public ByteSink {
         }
         if (cupsWriteRequestData(http_.get(), bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE)
             return fail(drop("the print server stopped taking data"));
-        job_.append(bytes);
+        if (!oneJob_) job_.append(bytes);
+        jobBytes_ += bytes.size();
         return bytes.size();
     }
 
@@ -100,18 +101,21 @@ class CupsSink : public ByteSink {
             return fail(drop("the print job could not be completed"));
         jobId_ = 0;
         job_.clear();
+        jobBytes_ = 0;
         http_.close();
         return {};
     }
 
     std::size_t discardJob() override {
-        std::size_t n = job_.size();
+        std::size_t n = jobBytes_;
         if (jobId_) (void)drop("");
         job_.clear();
+        jobBytes_ = 0;
         return n;
     }
 
     void setJobTitle(const std::string& title) override { title_ = title; }
+    void setOneJob() override { oneJob_ = true; }
 
   private:
     // Opens a new job and feeds it what an earlier attempt of the job had
@@ -152,7 +156,9 @@ class CupsSink : public ByteSink {
     std::string title_;
     Connection http_;
     int jobId_ = 0;
-    std::string job_; // what the open job has taken so far
+    std::string job_; // what the open job has taken so far, for a retry
+    std::size_t jobBytes_ = 0;
+    bool oneJob_ = false;
 };
 
 // The queue's name as the server spells it, asked over our own connection

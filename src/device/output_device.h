@@ -30,6 +30,9 @@ class ByteSink {
     virtual std::size_t discardJob() { return 0; }
     // The name the jobs from now on carry where the device has jobs.
     virtual void setJobTitle(const std::string&) {}
+    // For a run that is never retried: one job to the end, neither cut at a
+    // size nor kept for a retry.
+    virtual void setOneJob() {}
 };
 
 // How long a write may make no progress before it counts as an error.
@@ -78,6 +81,8 @@ class OutputDevice {
     bool endJob();
     // The title of the jobs that follow ("NAME.LBL, 10 labels").
     void setJobTitle(const std::string& title) { sink_->setJobTitle(title); }
+    // Everything up to close() is one job; for callers that never retry.
+    void setOneJob() { sink_->setOneJob(); }
     // Ends the stream; the failure names what was sent and never delivered,
     // during the session or now.
     Status close();

@@ -125,9 +125,10 @@ TEST(PrintE2E, ARunReachesACupsQueueWholeAsOneJob) {
     std::filesystem::remove(jobs);
 
     PrintWorkspace ws;
-    // Enough rows for many writes to the server.
+    // Enough rows for many writes to the server, and more than a megabyte,
+    // the size at which the screens' runs begin a new job.
     std::string names;
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 8000; ++i)
         names += "Name " + std::to_string(i) + "\r\nStreet " + std::to_string(i) + "\r\n";
     ws.write("NAMES.TXT", names);
     Ran file = shell(ws, "\"$TAGWELL\" print ASSET --count 2 -q /OUT=file.prn");
@@ -135,10 +136,10 @@ TEST(PrintE2E, ARunReachesACupsQueueWholeAsOneJob) {
     Ran cups =
         shell(ws, "\"$TAGWELL\" print ASSET --count 2 /OUT=CUPS:BATCHQ", {{"CUPS_SERVER", server}});
     ASSERT_EQ(cups.status, 0) << cups.err;
-    EXPECT_NE(cups.err.find("4000 labels in 4000 rows"), std::string::npos) << cups.err;
+    EXPECT_NE(cups.err.find("16000 labels in 16000 rows"), std::string::npos) << cups.err;
 
     const std::string expected = ws.read("file.prn");
-    ASSERT_GT(expected.size(), 100000u);
+    ASSERT_GT(expected.size(), 2u << 20);
     std::string got;
     for (int i = 0; i < 200 && got.size() < expected.size(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
