@@ -52,7 +52,9 @@ Status readLabel(RunInputs& in, const std::string& name) {
 
 // Standard input copied to an unlinked temporary file, so that it can be
 // read twice as a file is: once to tell its encoding, once for the records.
-Result<MergeFile> spoolStandardInput(bool skipHeader, MergeFormat format) {
+// Its size goes to `size`, for the progress line.
+Result<MergeFile> spoolStandardInput(bool skipHeader, MergeFormat format,
+                                     std::optional<std::uint64_t>& size) {
     std::FILE* spool = std::tmpfile();
     if (!spool) return fail(std::strerror(errno));
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(spool, std::fclose);
@@ -68,6 +70,8 @@ Result<MergeFile> spoolStandardInput(bool skipHeader, MergeFormat format) {
             return fail(std::string("cannot be kept in a temporary file: ") + std::strerror(errno));
     }
     if (std::fflush(spool) != 0) return fail(std::strerror(errno));
+    if (off_t end = ::lseek(::fileno(spool), 0, SEEK_CUR); end >= 0)
+        size = static_cast<std::uint64_t>(end);
     // Opened again by name, the open file stays while the spool is closed.
     return MergeFile::open("/proc/self/fd/" + std::to_string(::fileno(spool)), skipHeader, format);
 }
@@ -120,7 +124,8 @@ Status openMerge(RunInputs& in, const std::optional<std::string>& wanted) {
                     "would never end");
     if (wanted && *wanted == "-") {
         // Read as the file the directive names would be: CSV for a .CSV name.
-        auto spooled = spoolStandardInput(merge.skipsHeader, mergeFormatOf(merge.fileName));
+        auto spooled =
+            spoolStandardInput(merge.skipsHeader, mergeFormatOf(merge.fileName), in.mergeSize);
         if (!spooled) return fail("standard input: " + spooled.reason());
         in.mergeFile = std::move(*spooled);
         return {};
