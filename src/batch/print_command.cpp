@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <iostream>
 #include <memory>
 
@@ -33,6 +34,17 @@ Examples:
   some-query | tagwell print MAILING --merge - /OUT=CUPS:lx350
   tagwell print ASSET --count 50 --serial-file asset.next /OUT=LPT1:
 )";
+
+// Rows count from 1 (CLI::PositiveNumber's message would spell out DBL_MAX).
+const CLI::Validator kRowNumber(
+    [](std::string& value) -> std::string {
+        long n = 0;
+        const char* end = value.data() + value.size();
+        auto [ptr, ec] = std::from_chars(value.data(), end, n);
+        if (ec == std::errc() && ptr == end && n >= 1) return {};
+        return "rows count from 1, not " + value;
+    },
+    "N>=1");
 
 struct Parsed {
     std::vector<std::string> words; // LABEL and /OUT=DEVICE
@@ -94,7 +106,7 @@ void addPrintCommand(CLI::App& cli, const std::vector<std::string>& words, int& 
     sub->add_option("--from-row", p->options.fromRow,
                     "send the run from the start of row N, as if rows 1 to N-1 had been printed")
         ->type_name("N")
-        ->check(CLI::PositiveNumber);
+        ->check(kRowNumber);
     sub->add_option("--profile", p->options.profile,
                     "the printer profile: a file, or the name of a bundled profile")
         ->type_name("FILE|NAME");
