@@ -41,7 +41,7 @@ Result<fs::path> findLabel(const std::string& name) {
 
 Status readLabel(RunInputs& in, const std::string& name) {
     auto path = findLabel(name);
-    if (!path) return fail(path.reason());
+    if (!path) return fail(path.reason() + " (the label file)");
     in.labelPath = *path;
     if (Status read = loadLabelFile(*path, in.design); !read)
         return fail(path->string() + ": " + read.reason());
@@ -100,6 +100,11 @@ Status readProfile(RunInputs& in, const std::optional<std::string>& wanted) {
         in.profilePath = *path;
         in.profile = loadPrinterProfile(*path);
         return {};
+    } catch (const MissingProfileError& e) {
+        return fail(std::string(e.what()) +
+                    "; name one with --profile FILE|NAME (tagwell --profiles lists the bundled "
+                    "ones, in " +
+                    bundledProfileDir().string() + "/)");
     } catch (const ProfileError& e) {
         return fail(e.what());
     }
@@ -229,6 +234,20 @@ std::string resumeCommand(const std::vector<std::string>& words, long fromRow) {
         out += '\'';
     }
     return out + " --from-row " + std::to_string(fromRow);
+}
+
+// The resume command would make an output file anew: say so, or the rows
+// already in it would be lost.
+std::string resumeWarning(const std::string& device) {
+    try {
+        DeviceTarget target = resolveDevice(device);
+        std::error_code ec;
+        if (target.file && fs::is_regular_file(target.path, ec))
+            return " (with another output file: it would make " + device +
+                   " anew, and the rows already in it would be lost)";
+    } catch (const DeviceError&) {
+    }
+    return {};
 }
 
 // What the device has taken, counted in whole rows. The rows of the bytes
@@ -388,7 +407,8 @@ int runBatchPrint(const BatchOptions& options, std::ostream& err) {
         err << me << problem << "; " << tally.rows << (tally.rows == 1 ? " row (" : " rows (")
             << tally.labels << (tally.labels == 1 ? " label)" : " labels)")
             << " sent completely; to go on: " << resumeCommand(options.words, next)
-            << (options.merge == "-" ? " (with the same standard input)" : "") << '\n';
+            << (options.merge == "-" ? " (with the same standard input)" : "")
+            << resumeWarning(options.device) << '\n';
         return signal ? 128 + signal : 1;
     }
     if (options.serialFile) {

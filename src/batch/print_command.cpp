@@ -1,12 +1,13 @@
 #include "batch/print_command.h"
 
 #include "batch/batch_print.h"
+#include "batch/cli_checks.h"
 #include "textio/ascii.h"
 
 #include <CLI/CLI.hpp>
 
-#include <charconv>
 #include <iostream>
+#include <limits>
 #include <memory>
 
 namespace tagwell {
@@ -34,17 +35,6 @@ Examples:
   some-query | tagwell print MAILING --merge - /OUT=CUPS:lx350
   tagwell print ASSET --count 50 --serial-file asset.next /OUT=LPT1:
 )";
-
-// Rows count from 1 (CLI::PositiveNumber's message would spell out DBL_MAX).
-const CLI::Validator kRowNumber(
-    [](std::string& value) -> std::string {
-        long n = 0;
-        const char* end = value.data() + value.size();
-        auto [ptr, ec] = std::from_chars(value.data(), end, n);
-        if (ec == std::errc() && ptr == end && n >= 1) return {};
-        return "rows count from 1, not " + value;
-    },
-    "N>=1");
 
 struct Parsed {
     std::vector<std::string> words; // LABEL and /OUT=DEVICE
@@ -85,10 +75,10 @@ void addPrintCommand(CLI::App& cli, const std::vector<std::string>& words, int& 
     sub->footer(kFooter);
     sub->add_option("LABEL", p->words, "the label file, and /OUT=DEVICE (default LPT1:)")
         ->required()
-        ->type_name("LABEL [/OUT=DEVICE]");
+        ->option_text("[/OUT=DEVICE]");
     sub->add_option("--count,-n", p->count, "labels to print (default 1)")
         ->type_name("N")
-        ->check(CLI::Range(-32768L, 32767L));
+        ->check(wholeNumber(-32768, 32767, "a whole number from -32768 to 32767"));
     sub->add_option("--across", p->options.across, "labels side by side, 1 or 2 (default 1)")
         ->type_name("1|2")
         ->check(CLI::IsMember({1, 2}));
@@ -106,7 +96,7 @@ void addPrintCommand(CLI::App& cli, const std::vector<std::string>& words, int& 
     sub->add_option("--from-row", p->options.fromRow,
                     "send the run from the start of row N, as if rows 1 to N-1 had been printed")
         ->type_name("N")
-        ->check(kRowNumber);
+        ->check(wholeNumber(1, std::numeric_limits<long>::max(), "rows count from 1"));
     sub->add_option("--profile", p->options.profile,
                     "the printer profile: a file, or the name of a bundled profile")
         ->type_name("FILE|NAME");

@@ -1,6 +1,7 @@
 #include "render/render_command.h"
 
 #include "batch/batch_print.h"
+#include "batch/cli_checks.h"
 #include "label/line_geometry.h"
 #include "print/run_rows.h"
 #include "profile/printer_profile.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <set>
 
@@ -46,11 +48,11 @@ void addPictureOptions(CLI::App* sub, PictureOptions& o) {
     sub->add_option("--rows", o.rows,
                     "label rows to draw (default " + std::to_string(kDefaultRows) + ")")
         ->type_name("N")
-        ->check(CLI::Range(1L, 1000L));
+        ->check(wholeNumber(1, 1000, "rows from 1 to 1000"));
     sub->add_option("--dpi", o.dpi,
                     "dots per inch of the picture (default " + std::to_string(kDefaultDpi) + ")")
         ->type_name("D")
-        ->check(CLI::Range(30, 600));
+        ->check(wholeNumber(30, 600, "from 30 to 600 dots per inch"));
     sub->add_option("--profile", o.profile,
                     "the printer profile: a file, or the name of a bundled profile (default "
                     "tagwell.cfg of the current folder)")
@@ -219,7 +221,7 @@ Examples:
 )");
     sub->add_option("FILE", p->input, "the printer byte stream; - for standard input")
         ->required()
-        ->type_name("FILE.prn");
+        ->type_name("");
     addPictureOptions(sub, p->picture);
     sub->callback([p, &status] { status = runRender(p->input, p->picture); });
 }
@@ -242,10 +244,10 @@ Examples:
   tagwell preview ADDRESS --count 6 --across 2 -o address.png
   tagwell preview MAILING --profile ibm-proprinter --rows 5 -o mailing.png
 )");
-    sub->add_option("LABEL", p->batch.label, "the label file")->required()->type_name("LABEL");
+    sub->add_option("LABEL", p->batch.label, "the label file")->required()->type_name("");
     sub->add_option("--count,-n", p->count, "labels to print (default 1)")
         ->type_name("N")
-        ->check(CLI::Range(-32768L, 32767L));
+        ->check(wholeNumber(-32768, 32767, "a whole number from -32768 to 32767"));
     sub->add_option("--across", p->batch.across, "labels side by side, 1 or 2 (default 1)")
         ->type_name("1|2")
         ->check(CLI::IsMember({1, 2}));
@@ -262,7 +264,7 @@ Examples:
     sub->add_option("--from-row", p->batch.fromRow,
                     "draw the run from the start of row N, as if rows 1 to N-1 had been printed")
         ->type_name("N")
-        ->check(CLI::PositiveNumber);
+        ->check(wholeNumber(1, std::numeric_limits<long>::max(), "rows count from 1"));
     addPictureOptions(sub, p->picture);
     sub->callback([p, &status] {
         if (p->count == 0) throw CLI::ValidationError("--count: 0 labels prints nothing");

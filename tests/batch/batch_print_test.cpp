@@ -112,7 +112,9 @@ TEST(BatchPrint, ResumingAtAnyRowGivesTheRestOfTheWholeRun) {
         EXPECT_NE(failed.err.find(rows), std::string::npos) << failed.err;
         EXPECT_NE(
             failed.err.find("to go on: tagwell print RUN --across 2 /OUT=out.prn --from-row " +
-                            std::to_string(k) + "\n"),
+                            std::to_string(k) +
+                            " (with another output file: it would make out.prn anew, and the "
+                            "rows already in it would be lost)\n"),
             std::string::npos)
             << failed.err;
         EXPECT_EQ(test::readFile("next.serial"), "500\n") << "a failed run keeps the number";
@@ -125,11 +127,15 @@ TEST(BatchPrint, BadInputsAreOneLineAndTouchNothing) {
         std::function<void(Printing&)> set;
         const char* says;
     } cases[] = {
-        {"no label", [](Printing& r) { r.options.label = "NOPE"; }, "NOPE"},
+        {"no label", [](Printing& r) { r.options.label = "NOPE"; },
+         "NOPE not found (the label file)"},
         {"not a label", [](Printing&) { test::writeFile("RUN.LBL", " 5 \r\n\"1\",\"Y\"\r\n"); },
          "RUN.LBL: line 3: not a label file"},
         {"no profile", [](Printing& r) { r.options.profile = "no-such-printer"; },
          "no-such-printer: no such profile"},
+        {"no tagwell.cfg here", [](Printing& r) { r.options.profile.reset(); },
+         "tagwell.cfg: no such file in the current directory (the printer profile is needed); "
+         "name one with --profile FILE|NAME"},
         {"short profile",
          [](Printing& r) {
              test::writeFile("short.cfg", "Printer\r\n7\r\n");
