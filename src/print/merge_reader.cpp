@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csv.h>
 #include <deque>
+#include <string>
 #include <utility>
 
 namespace tagwell {
@@ -57,9 +58,14 @@ void readMergeRecord(TextReader& file, bool readsCount, long linesPerRecord, int
 // CSV rows through libcsv (RFC 4180: quoted fields, doubled quotes, commas
 // and line breaks inside quotes). The text reader hands over whole lines, its
 // line ends (CR LF, CR or LF) each given to the parser as one LF, so NUL
-// bytes and byte 26 count as in every other file.
+// bytes and byte 26 count as in every other file. Lines are cut as in plain
+// merge files; a field may still run on over many lines inside quotes, so
+// one longer than kFieldLimit ends the reading as a failure, and memory stays
+// bounded whatever the file holds.
 class MergeFile::CsvRows {
   public:
+    static constexpr std::size_t kFieldLimit = TextReader::kLineLimit;
+
     CsvRows() {
         csv_init(&parser_, 0);
         // Blanks around a field are part of it.
@@ -69,13 +75,19 @@ class MergeFile::CsvRows {
     CsvRows(const CsvRows&) = delete;
     CsvRows& operator=(const CsvRows&) = delete;
 
-    // The next row, read on as far as it takes; empty at the end.
+    // The next row, read on as far as it takes; empty at the end or when
+    // the file cannot be read further (status() then says why).
     std::optional<std::vector<std::string>> next(TextReader& reader) {
         while (rows_.empty() && !finished_) {
-            if (auto line = reader.readLine()) {
-                std::string& text = *line;
-                text.push_back('\n');
-                csv_parse(&parser_, text.data(), text.size(), onField, onRow, this);
+            lineAt_ = reader.lineNumber();
+            if (reader.readLine(text_)) {
+                text_.push_back('\n');
+                csv_parse(&parser_, text_.data(), text_.size(), onField, onRow, this);
+                // Past a line end only a quoted field is still being
+                // collected: it began on this line unless it was open before.
+                if (parser_.entry_pos > 0 && openSince_ == 0) openSince_ = lineAt_;
+                if (parser_.entry_pos > kFieldLimit) tooLong(openSince_);
+                if (tooLongAt_) stop();
             } else {
                 csv_fini(&parser_, onField, onRow, this);
                 finished_ = true;
@@ -94,12 +106,18 @@ class MergeFile::CsvRows {
         return rows_.empty();
     }
 
+    const Status& status() const { return status_; }
+
   private:
     static void onField(void* text, std::size_t size, void* self) {
+        auto* rows = static_cast<CsvRows*>(self);
+        // One that ended within the last line can still be too long.
+        if (size > kFieldLimit) rows->tooLong(rows->openSince_ ? rows->openSince_ : rows->lineAt_);
+        rows->openSince_ = 0;
         std::string field(static_cast<const char*>(text), size);
         // A line break inside a field prints as a blank.
         std::replace(field.begin(), field.end(), '\n', ' ');
-        static_cast<CsvRows*>(self)->row_.push_back(std::move(field));
+        rows->row_.push_back(std::move(field));
     }
     static void onRow(int, void* self) {
         auto* rows = static_cast<CsvRows*>(self);
@@ -107,10 +125,27 @@ class MergeFile::CsvRows {
         rows->row_.clear();
     }
 
+    void tooLong(long line) {
+        if (!tooLongAt_) tooLongAt_ = line;
+    }
+    // Nothing of the row that holds the long field is given out.
+    void stop() {
+        status_ = fail("the field beginning at line " + std::to_string(tooLongAt_) + " is over " +
+                       std::to_string(kFieldLimit) + " bytes (a quote not closed?)");
+        row_.clear();
+        rows_.clear();
+        finished_ = true;
+    }
+
     csv_parser parser_{};
+    std::string text_; // the line being parsed, its memory kept
     std::vector<std::string> row_;
     std::deque<std::vector<std::string>> rows_;
+    long lineAt_ = 0;    // the line being parsed
+    long openSince_ = 0; // where the field still open at a line end began
+    long tooLongAt_ = 0;
     bool finished_ = false;
+    Status status_;
 };
 
 MergeFile::MergeFile(TextReader reader, MergeFormat format, TextEncoding encoding, bool skipHeader)
@@ -154,6 +189,10 @@ MergeFile MergeFile::fromReader(TextReader reader, MergeFormat format) {
 
 std::string MergeFile::toCp437(std::string text) {
     return utf8_ ? utf8_->convert(text) : std::move(text);
+}
+
+const Status& MergeFile::status() const {
+    return csv_ && !csv_->status() ? csv_->status() : reader_.status();
 }
 
 bool MergeFile::atEnd() {

@@ -77,8 +77,9 @@ class MergeFile {
 
     MergeFormat format() const { return format_; }
     TextEncoding encoding() const { return encoding_; }
-    // A failure when the file could not be read.
-    const Status& status() const { return reader_.status(); }
+    // A failure when the file could not be read, or (CSV) held a field too
+    // long for any label line.
+    const Status& status() const;
     // Bytes of the file taken so far; for progress shown to the user.
     std::uint64_t consumed() const { return reader_.consumed(); }
 

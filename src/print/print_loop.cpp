@@ -63,7 +63,15 @@ class PrintLoop {
         Console& console = editor_.console();
         std::string message =
             "Merge file " + run_.merge.fileName + " could not be read: " + failed.reason() + ".";
-        message.resize(std::min<std::size_t>(message.size(), ScreenModel::kCols - 1));
+        // A message too long for a row starts a row higher, broken at a blank.
+        constexpr std::size_t kWidth = ScreenModel::kCols - 1;
+        if (message.size() > kWidth) {
+            std::size_t cut = message.rfind(' ', kWidth);
+            if (cut == std::string::npos || cut == 0) cut = kWidth;
+            console.printAt(22, 1, message.substr(0, cut));
+            message.erase(0, message[cut] == ' ' ? cut + 1 : cut);
+        }
+        message.resize(std::min(message.size(), kWidth));
         console.printAt(23, 1, message);
         console.printAt(24, 1, "Press Enter to continue.");
         editor_.editField(fieldSpec(FieldKind::Text, 0));

@@ -112,6 +112,46 @@ TEST(PrintE2E, MergeFromAPipeIsCsvWhenTheDirectiveNamesACsvFile) {
     EXPECT_EQ(ws.read("piped.prn"), ws.read("lines.prn"));
 }
 
+// A quote never closed in a CSV file: what came before it prints, then the
+// run ends as at any read error of the merge file, with the file, the line
+// and the reason, in one line from tagwell print and on the screens.
+TEST(PrintE2E, ACsvQuoteNeverClosedIsAReadErrorOfTheMergeFile) {
+    PrintWorkspace ws;
+    std::string label = kLabel;
+    label.replace(label.find("NAMES.TXT"), 9, "names.csv");
+    ws.write("CSV.LBL", label);
+    std::string rows = "Ann,1 High St\r\n\"Bo,2 Low Rd\r\n";
+    for (int i = 0; i < 10000; ++i)
+        rows += "Name " + std::to_string(i) + ",Street " + std::to_string(i) + "\r\n";
+    ws.write("names.csv", rows);
+    const std::string reason =
+        "the field beginning at line 2 is over 65536 bytes (a quote not closed?)";
+
+    Ran batch = shell(ws, "\"$TAGWELL\" print CSV --count 1 /OUT=file.prn");
+    EXPECT_EQ(batch.status, 1);
+    EXPECT_EQ(batch.err, "tagwell print: names.csv: " + reason +
+                             "; 1 row (1 label) sent completely; to go on: tagwell print CSV "
+                             "--count 1 /OUT=file.prn --from-row 2\n");
+    EXPECT_NE(ws.read("file.prn").find("Ann"), std::string::npos);
+
+    Terminal t(tagwell(ws));
+    ASSERT_NO_FATAL_FAILURE(openFromMenu(t, "CSV"));
+    ASSERT_NO_FATAL_FAILURE(downToCount(t));
+    ASSERT_NO_FATAL_FAILURE(startRun(t, "1"));
+    ASSERT_TRUE(shows(t, "Press Enter to continue."));
+    auto row = [&](int n) {
+        std::string text = t.rowText(n);
+        return text.erase(text.find_last_not_of(' ') + 1);
+    };
+    // Too long for one row, the message starts a row higher.
+    EXPECT_EQ(row(22) + " " + row(23), "Merge file names.csv could not be read: " + reason + ".");
+    t.type("\r");
+    ASSERT_NO_FATAL_FAILURE(quitAtMenu(t));
+    const std::string out = ws.read("out.prn");
+    EXPECT_NE(out.find("Ann"), std::string::npos);
+    EXPECT_EQ(out.find("Bo"), std::string::npos);
+}
+
 TEST(PrintE2E, ARunReachesACupsQueueWholeAsOneJob) {
     const char* dir = std::getenv("TAGWELL_TEST_CUPS_DIR");
     const char* server = std::getenv("CUPS_SERVER");

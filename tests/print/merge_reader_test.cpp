@@ -154,5 +154,47 @@ TEST(MergeFile, AHugeLineIsCutAndTheNextRecordIsWhole) {
     }
 }
 
+// A quote left open would hold the rest of the file in one field: once a
+// field passes the limit the reading stops, failing with the line where the
+// field began, and goes no further into the file. A field at the limit is
+// whole, as is every field before the long one.
+TEST(MergeFile, ACsvFieldPastTheLimitEndsTheReadingWithTheLineItBegan) {
+    std::string rows;
+    while (rows.size() < (8u << 20))
+        rows += "Smith John,12 High St,Leeds\r\n";
+    const std::string half(32767, 'x'); // two halves and a line break: the limit
+    struct Case {
+        std::string file;
+        Lines read;
+        long failsAt; // 0: no failure
+    } cases[] = {
+        {"Ann,Leeds\r\nBo,\"open quote\r\n" + rows, {"Ann"}, 2},
+        // A quote closed with text after it opens again, as libcsv reads it.
+        {"Ann,Leeds\r\n\r\n\"Big\" Jim,Leeds\r\n" + rows, {"Ann"}, 3},
+        // Past the limit only in the line that closes the quote.
+        {"Ann\r\n\"" + half + "\r\n" + half + "xx\",Leeds\r\nBo\r\n", {"Ann"}, 2},
+        {"Ann\r\n\"" + half + "\r\n" + half + "x\",Leeds\r\nBo\r\n",
+         {"Ann", half + " " + half + "x", "Bo"},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        MergeFile file = MergeFile::fromText(c.file, MergeFormat::Csv);
+        Lines read;
+        while (!file.atEnd())
+            read.push_back(file.readRecord(false, 1, 12).lines.at(0));
+        EXPECT_EQ(read, c.read);
+        if (c.failsAt == 0) {
+            EXPECT_TRUE(file.status());
+            continue;
+        }
+        ASSERT_FALSE(file.status());
+        EXPECT_EQ(file.status().reason(), "the field beginning at line " +
+                                              std::to_string(c.failsAt) +
+                                              " is over 65536 bytes (a quote not closed?)");
+        EXPECT_LT(file.consumed(), 2 * TextReader::kLineLimit);
+    }
+}
+
 } // namespace
 } // namespace tagwell
