@@ -22,6 +22,23 @@ std::string rowsText(long n) {
     return std::to_string(n) + (n == 1 ? " row" : " rows");
 }
 
+// The legend's first line: the printer, the rows drawn and how many the run has.
+std::string summaryLine(const std::string& printer, long firstRow, const RenderSummary& sum) {
+    std::string head = printer + ": ";
+    const long first = std::max(1L, firstRow);
+    if (sum.rowsInRun == 0)
+        head += sum.countStopped ? "no label rows in the first 256 MB of the stream"
+                                 : "the stream prints no label rows";
+    else
+        head += (sum.rowsShown == 1 ? "row " + std::to_string(first)
+                                    : "rows " + std::to_string(first) + " to " +
+                                          std::to_string(first + sum.rowsShown - 1)) +
+                " of " + (sum.countStopped ? "more than " : "") +
+                std::to_string(first - 1 + sum.rowsInRun) +
+                (sum.across == 2 ? ", two across" : ", one across");
+    return head + ".";
+}
+
 } // namespace
 
 struct LabelRenderer::Impl {
@@ -49,6 +66,11 @@ struct LabelRenderer::Impl {
         else
             placementsCut = true;
     }
+
+    // Draws the rows kept; sum gets all but countStopped.
+    LabelPicture draw(RenderSummary& sum) const;
+    // The summary line, then what the picture cannot show.
+    std::vector<LegendLine> legend(const RenderSummary& sum) const;
 };
 
 LabelRenderer::LabelRenderer(const PrinterProfile& profile, const GlyphSet& glyphs,
@@ -73,46 +95,39 @@ bool LabelRenderer::wantsMore() const {
     return impl_->reader.bytesRead() < kCountBudget;
 }
 
-// Long: the summary, then its legend line by line;
-// to split along those two.
-// NOLINTNEXTLINE(readability-function-size)
 RenderedPicture LabelRenderer::finish() {
     Impl& m = *impl_;
     m.reader.finish();
     RenderedPicture out;
-    RenderSummary& sum = out.summary;
-    sum.rowsInRun = m.reader.rowCount();
-    sum.countStopped = !wantsMore();
-    sum.rowsShown = std::min(m.options.rows, sum.rowsInRun);
+    out.summary.countStopped = !wantsMore();
+    LabelPicture picture = m.draw(out.summary);
+    out.legend = m.legend(out.summary);
+    out.image = picture.finish(out.legend);
+    return out;
+}
+
+LabelPicture LabelRenderer::Impl::draw(RenderSummary& sum) const {
+    sum.rowsInRun = reader.rowCount();
+    sum.rowsShown = std::min(options.rows, sum.rowsInRun);
     sum.across =
-        m.options.across == 2 || (m.options.across == 0 && m.reader.widestLine() > kTwoAcrossInches)
-            ? 2
-            : 1;
+        options.across == 2 || (options.across == 0 && reader.widestLine() > kTwoAcrossInches) ? 2
+                                                                                               : 1;
     StockLayout layout;
-    layout.dpi = m.options.dpi;
+    layout.dpi = options.dpi;
     layout.across = sum.across;
     // Every row shown, and the labels that rows drifting down print onto.
-    auto reached = static_cast<long>(std::floor(m.lowest)) + 1;
+    auto reached = static_cast<long>(std::floor(lowest)) + 1;
     layout.labelRows =
-        std::clamp(std::max({sum.rowsShown, m.lastLabel + 1, reached}), 1L, m.options.rows + 1);
-    LabelPicture picture(m.glyphs, layout);
-    for (const Placement& p : m.placed)
+        std::clamp(std::max({sum.rowsShown, lastLabel + 1, reached}), 1L, options.rows + 1);
+    LabelPicture picture(glyphs, layout);
+    for (const Placement& p : placed)
         if (!picture.print(p)) ++sum.outside;
+    return picture;
+}
 
-    auto& legend = out.legend;
-    std::string head = m.profile.printerName + ": ";
-    const long first = std::max(1L, m.options.firstRow);
-    if (sum.rowsInRun == 0)
-        head += sum.countStopped ? "no label rows in the first 256 MB of the stream"
-                                 : "the stream prints no label rows";
-    else
-        head += (sum.rowsShown == 1 ? "row " + std::to_string(first)
-                                    : "rows " + std::to_string(first) + " to " +
-                                          std::to_string(first + sum.rowsShown - 1)) +
-                " of " + (sum.countStopped ? "more than " : "") +
-                std::to_string(first - 1 + sum.rowsInRun) +
-                (sum.across == 2 ? ", two across" : ", one across");
-    legend.push_back({head + ".", false});
+std::vector<LegendLine> LabelRenderer::Impl::legend(const RenderSummary& sum) const {
+    std::vector<LegendLine> legend;
+    legend.push_back({summaryLine(profile.printerName, options.firstRow, sum), false});
     if (sum.outside > 0)
         legend.push_back({std::to_string(sum.outside) +
                               (sum.outside == 1 ? " character falls outside its label"
@@ -121,11 +136,11 @@ RenderedPicture LabelRenderer::finish() {
                           true});
     else
         legend.push_back({"Every character is inside its label.", false});
-    const ReadNotes& notes = m.reader.notes();
+    const ReadNotes& stream = reader.notes();
     std::string notShown, unread;
-    for (std::size_t j = 0; j < notes.plainStyles.size(); ++j) {
-        std::string& list = notes.plainStyles[j] == 2 ? unread : notShown;
-        if (notes.plainStyles[j] == 0) continue;
+    for (std::size_t j = 0; j < stream.plainStyles.size(); ++j) {
+        std::string& list = stream.plainStyles[j] == 2 ? unread : notShown;
+        if (stream.plainStyles[j] == 0) continue;
         list += (list.empty() ? "" : " ") + std::string(1, kStyleLetters[j]);
     }
     if (!unread.empty())
@@ -134,18 +149,17 @@ RenderedPicture LabelRenderer::finish() {
         legend.push_back(
             {"Styles drawn plain, the picture does not show what they do: " + notShown + ".",
              false});
-    if (notes.unknownCodes > 0)
+    if (stream.unknownCodes > 0)
         legend.push_back(
-            {std::to_string(notes.unknownCodes) + " control codes not understood were skipped.",
+            {std::to_string(stream.unknownCodes) + " control codes not understood were skipped.",
              true});
-    if (notes.truncated) legend.push_back({"The stream ends inside a control code.", true});
-    if (notes.stoppedPlacing || m.placementsCut)
+    if (stream.truncated) legend.push_back({"The stream ends inside a control code.", true});
+    if (stream.stoppedPlacing || placementsCut)
         legend.push_back({"Drawing stopped early: the stream holds more than a picture of " +
-                              rowsText(m.options.rows) + " can show.",
+                              rowsText(options.rows) + " can show.",
                           true});
-    legend.insert(legend.end(), m.notes.begin(), m.notes.end());
-    out.image = picture.finish(legend);
-    return out;
+    legend.insert(legend.end(), notes.begin(), notes.end());
+    return legend;
 }
 
 Status checkRenderOptions(const RenderOptions& options) {
