@@ -80,6 +80,65 @@ std::uint8_t blend(std::uint8_t under, std::uint8_t over, std::uint8_t alpha) {
     return static_cast<std::uint8_t>((under * (255 - alpha) + over * alpha + 127) / 255);
 }
 
+// The legend's lettering: the font scaled to the dpi, in a margin.
+struct LegendLayout {
+    int scale;
+    int charW;
+    int lineH;
+    int pad;
+    int perLine; // characters that fit across the picture
+};
+
+LegendLayout legendLayout(const GlyphSet& glyphs, int dpi, int width) {
+    LegendLayout lay{};
+    lay.scale = legendScale(dpi);
+    lay.charW = glyphs.width * lay.scale;
+    lay.lineH = (glyphs.height + 4) * lay.scale;
+    lay.pad = 6 * lay.scale;
+    lay.perLine = std::max(1, (width - 2 * lay.pad) / lay.charW);
+    return lay;
+}
+
+// Long legend lines wrap at blanks.
+std::vector<LegendLine> wrapLegend(const std::vector<LegendLine>& legend, int perLine) {
+    std::vector<LegendLine> lines;
+    for (const LegendLine& l : legend) {
+        std::string_view rest = l.text;
+        while (rest.size() > static_cast<std::size_t>(perLine)) {
+            std::size_t cut = rest.rfind(' ', static_cast<std::size_t>(perLine));
+            if (cut == std::string_view::npos || cut == 0) cut = static_cast<std::size_t>(perLine);
+            lines.push_back({std::string(rest.substr(0, cut)), l.warning});
+            rest.remove_prefix(cut);
+            while (!rest.empty() && rest[0] == ' ')
+                rest.remove_prefix(1);
+        }
+        lines.push_back({std::string(rest), l.warning});
+    }
+    return lines;
+}
+
+// The legend's paper below the stock from top on, and its lines on it.
+void drawLegend(RgbImage& img, int top, const GlyphSet& glyphs, const LegendLayout& lay,
+                const std::vector<LegendLine>& lines) {
+    const int s = lay.scale;
+    Canvas cv{img};
+    cv.fill(0, top, img.width, img.height, kLegendPaper);
+    int y = top + lay.pad;
+    for (const LegendLine& l : lines) {
+        int x = lay.pad;
+        for (char ch : l.text) {
+            auto b = static_cast<std::uint8_t>(ch);
+            for (int gy = 0; gy < glyphs.height; ++gy)
+                for (int gx = 0; gx < glyphs.width; ++gx)
+                    if (glyphs.pixel(b, gx, gy))
+                        cv.fill(x + gx * s, y + 2 * s + gy * s, x + (gx + 1) * s,
+                                y + 2 * s + (gy + 1) * s, l.warning ? kWarn : kLegendText);
+            x += lay.charW;
+        }
+        y += lay.lineH;
+    }
+}
+
 } // namespace
 
 std::uint32_t RgbImage::at(int x, int y) const {
@@ -216,33 +275,21 @@ bool LabelPicture::print(const Placement& p) {
     return inside;
 }
 
-// Long: legend wrapping, stock, ink and legend
-// text in drawing order; to split along those four.
-// NOLINTNEXTLINE(readability-function-size)
 RgbImage LabelPicture::finish(const std::vector<LegendLine>& legend) const {
-    const int s = legendScale(layout_.dpi);
-    const int charW = glyphs_.width * s, lineH = (glyphs_.height + 4) * s;
-    const int pad = 6 * s;
-    const int perLine = std::max(1, (width_ - 2 * pad) / charW);
-    // Long legend lines wrap at blanks.
-    std::vector<LegendLine> lines;
-    for (const LegendLine& l : legend) {
-        std::string_view rest = l.text;
-        while (rest.size() > static_cast<std::size_t>(perLine)) {
-            std::size_t cut = rest.rfind(' ', static_cast<std::size_t>(perLine));
-            if (cut == std::string_view::npos || cut == 0) cut = static_cast<std::size_t>(perLine);
-            lines.push_back({std::string(rest.substr(0, cut)), l.warning});
-            rest.remove_prefix(cut);
-            while (!rest.empty() && rest[0] == ' ')
-                rest.remove_prefix(1);
-        }
-        lines.push_back({std::string(rest), l.warning});
-    }
+    const LegendLayout lay = legendLayout(glyphs_, layout_.dpi, width_);
+    std::vector<LegendLine> lines = wrapLegend(legend, lay.perLine);
     RgbImage img;
     img.width = width_;
-    img.height = stockHeight_ + 2 * pad + static_cast<int>(lines.size()) * lineH;
+    img.height = stockHeight_ + 2 * lay.pad + static_cast<int>(lines.size()) * lay.lineH;
     img.pixels.assign(
         static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 3, 0);
+    drawStock(img);
+    drawInk(img);
+    drawLegend(img, stockHeight_, glyphs_, lay, lines);
+    return img;
+}
+
+void LabelPicture::drawStock(RgbImage& img) const {
     Canvas cv{img};
     cv.fill(0, 0, width_, stockHeight_, kLiner);
     // Tractor holes every half inch down both strips.
@@ -260,6 +307,9 @@ RgbImage LabelPicture::finish(const std::vector<LegendLine>& legend) const {
             cv.fill(x0 - line, y0 - line, x1 + line, y1 + line, kOutline);
             cv.fill(x0, y0, x1, y1, kLabel);
         }
+}
+
+void LabelPicture::drawInk(RgbImage& img) const {
     for (int y = 0; y < stockHeight_; ++y)
         for (int x = 0; x < width_; ++x) {
             std::size_t k = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
@@ -274,22 +324,6 @@ RgbImage LabelPicture::finish(const std::vector<LegendLine>& legend) const {
                 img.pixels[i + static_cast<std::size_t>(ch)] = v;
             }
         }
-    cv.fill(0, stockHeight_, width_, img.height, kLegendPaper);
-    int y = stockHeight_ + pad;
-    for (const LegendLine& l : lines) {
-        int x = pad;
-        for (char ch : l.text) {
-            auto b = static_cast<std::uint8_t>(ch);
-            for (int gy = 0; gy < glyphs_.height; ++gy)
-                for (int gx = 0; gx < glyphs_.width; ++gx)
-                    if (glyphs_.pixel(b, gx, gy))
-                        cv.fill(x + gx * s, y + 2 * s + gy * s, x + (gx + 1) * s,
-                                y + 2 * s + (gy + 1) * s, l.warning ? kWarn : kLegendText);
-            x += charW;
-        }
-        y += lineH;
-    }
-    return img;
 }
 
 Status writePng(const RgbImage& image, const std::filesystem::path& path) {

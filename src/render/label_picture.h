@@ -64,6 +64,10 @@ class LabelPicture {
     };
     void dotsOf(const Placement& p, std::vector<Dot>& out) const;
     void stamp(std::vector<std::uint8_t>& layer, double x, double y) const;
+    // The liner with its tractor holes, and the labels outlined on it.
+    void drawStock(RgbImage& img) const;
+    // The dots over the stock, the warning ones in their own colour.
+    void drawInk(RgbImage& img) const;
 
     const GlyphSet& glyphs_;
     StockLayout layout_;
