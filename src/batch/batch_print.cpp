@@ -301,6 +301,29 @@ bool isPrintServer(const std::string& device) {
     }
 }
 
+// One run of tagwell print: opened, run and reported in turn.
+struct BatchRun {
+    BatchRun(const BatchOptions& o, std::ostream& e) : options(o), err(e) {}
+
+    const BatchOptions& options;
+    std::ostream& err;
+    static constexpr const char* me = "tagwell print: ";
+    RunInputs in;
+    std::unique_ptr<OutputDevice> device;
+    std::string failure; // the device's, as its error handler was told
+    RunEnd end = RunEnd::Stopped;
+    int signal = 0;
+    bool ok = true;
+    Tally tally;
+
+    // False, the reason told on err, when an input or the device fails.
+    bool open();
+    // Sends the rows; end, signal, ok and tally tell how far it got.
+    void send(RunRows& rows);
+    // The exit status, told on err.
+    int report(const RunRows& rows);
+};
+
 } // namespace
 
 Result<PrinterProfile> loadProfileNamed(const std::optional<std::string>& wanted) {
@@ -321,28 +344,22 @@ Result<RunInputs> loadRunInputs(const BatchOptions& options) {
     return in;
 }
 
-// Long: opens, runs and reports one run; to split
-// along those three.
-// NOLINTNEXTLINE(readability-function-size)
-int runBatchPrint(const BatchOptions& options, std::ostream& err) {
-    const std::string me = "tagwell print: ";
+bool BatchRun::open() {
     auto loaded = loadRunInputs(options);
     Status output = loaded ? checkOutput(*loaded, options) : Status();
     if (!loaded || !output) {
         err << me << (loaded ? output.reason() : loaded.reason()) << '\n';
-        return 1;
+        return false;
     }
-    RunInputs& in = *loaded;
+    in = std::move(*loaded);
 
-    std::unique_ptr<OutputDevice> device;
     try {
         device = openOutputDevice(checkOutputDevice(options.device));
     } catch (const DeviceError& e) {
         err << me << e.what() << '\n';
-        return 1;
+        return false;
     }
-    std::string failure;
-    device->setErrorHandler([&failure](const std::string& reason) {
+    device->setErrorHandler([this](const std::string& reason) {
         failure = reason;
         return false;
     });
@@ -352,13 +369,13 @@ int runBatchPrint(const BatchOptions& options, std::ostream& err) {
     // Nothing is retried here, so a job cut off at a size would only be a
     // part printed that the resume command does not know about.
     device->setOneJob();
+    return true;
+}
 
+void BatchRun::send(RunRows& rows) {
     Progress progress(!options.quiet && ::isatty(STDERR_FILENO), err);
-    Tally tally;
-    RunRows rows(in.design, in.run, in.profile, in.mergeFile, in.serialShift);
     std::string batch;
     std::uint64_t queued = 0;
-    bool ok = true;
     auto hand = [&]() {
         queued += batch.size();
         ok = device->send(batch);
@@ -366,8 +383,6 @@ int runBatchPrint(const BatchOptions& options, std::ostream& err) {
         tally.delivered(device->delivered());
         return ok;
     };
-    RunEnd end = RunEnd::Stopped;
-    int signal = 0;
     try {
         end = composeRows(rows, in.profile, options.fromRow, batch, [&](const RunRows& r) {
             checkTermination();
@@ -389,7 +404,9 @@ int runBatchPrint(const BatchOptions& options, std::ostream& err) {
     }
     tally.delivered(device->delivered());
     progress.clear();
+}
 
+int BatchRun::report(const RunRows& rows) {
     std::string problem;
     if (end == RunEnd::Refused)
         problem = labelLine(in, rows.refusedLine()) + ": pitch is not one of 1 to 8";
@@ -426,6 +443,15 @@ int runBatchPrint(const BatchOptions& options, std::ostream& err) {
         err << '\n';
     }
     return 0;
+}
+
+int runBatchPrint(const BatchOptions& options, std::ostream& err) {
+    BatchRun run(options, err);
+    if (!run.open()) return 1;
+    RunInputs& in = run.in;
+    RunRows rows(in.design, in.run, in.profile, in.mergeFile, in.serialShift);
+    run.send(rows);
+    return run.report(rows);
 }
 
 } // namespace tagwell
