@@ -131,7 +131,9 @@ TEST(PrintE2E, ACsvQuoteNeverClosedIsAReadErrorOfTheMergeFile) {
     EXPECT_EQ(batch.status, 1);
     EXPECT_EQ(batch.err, "tagwell print: names.csv: " + reason +
                              "; 1 row (1 label) sent completely; to go on: tagwell print CSV "
-                             "--count 1 /OUT=file.prn --from-row 2\n");
+                             "--count 1 /OUT=file.prn --from-row 2 (with another output "
+                             "file: it would make file.prn anew, and the rows already in it "
+                             "would be lost)\n");
     EXPECT_NE(ws.read("file.prn").find("Ann"), std::string::npos);
 
     Terminal t(tagwell(ws));
