@@ -56,6 +56,13 @@ class Connection {
         const char* why = cupsLastErrorString();
         return why && *why ? why : fallback;
     }
+    // The same before any job: a server that stays silent does not answer.
+    std::string startReason() const {
+        std::string silent = "the print server " + serverName() + " does not answer";
+        if (stalled_ >= kStallTicks) return silent;
+        const char* why = cupsLastErrorString();
+        return why && *why ? why : silent;
+    }
 
   private:
     static int onTimeout(http_t*, void* self) {
@@ -171,7 +178,7 @@ Result<std::string> queueName(Connection& c, std::string queue) {
         if (!def) {
             ipp_status_t why = cupsLastError();
             if (why == IPP_STATUS_OK || why == IPP_STATUS_ERROR_NOT_FOUND) return std::string();
-            return fail(c.reason("the print server does not answer"));
+            return fail(c.startReason());
         }
         queue = def;
     }
@@ -190,8 +197,7 @@ Result<std::string> queueName(Connection& c, std::string queue) {
             name = ippGetString(a, 0, nullptr);
         ippDelete(response);
     }
-    if (name.empty() && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
-        return fail(c.reason("the print server does not answer"));
+    if (name.empty() && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) return fail(c.startReason());
     return name;
 }
 

@@ -16,8 +16,8 @@ namespace {
 constexpr std::string_view kPrinterName = "Epson FX/LX 9-pin (ESC/P)";
 
 // A fatal start-up failure: status 1, one line on stderr, terminal as it was.
-std::string expectFatal(Terminal& t) {
-    EXPECT_EQ(t.waitForExit(), 1);
+std::string expectFatal(Terminal& t, std::chrono::milliseconds limit = kPatience) {
+    EXPECT_EQ(t.waitForExit(limit), 1);
     std::string err = t.errorOutput();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_TRUE(sameModes(t.modesBefore(), t.modesNow()));
@@ -184,6 +184,14 @@ TEST(StartupE2E, APrintServerThatHangsOrIsAbsent) {
         auto sent = std::chrono::steady_clock::now();
         EXPECT_EQ(t.waitForExit(3s), 130) << t.errorOutput();
         EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s);
+
+        // Left to wait, the start-up gives up and names the server.
+        Launch waited = tagwell(ws, {"/OUT=CUPS:LABELS"});
+        waited.env = l.env;
+        Terminal w(waited);
+        std::string err = expectFatal(w, 20s);
+        EXPECT_NE(err.find("the print server " + address + " does not answer"), std::string::npos)
+            << err;
     }
     // The port is closed now: the message names the host and the port.
     Launch l = tagwell(ws, {"/OUT=CUPS:LABELS"});
