@@ -32,6 +32,16 @@ constexpr double kSlant = 0.25;     // italic: run across per row up
 constexpr double kSmallScale = 0.6; // superscript and subscript height
 constexpr double kMaxPixels = 40e6;
 constexpr std::uint8_t kPassInk = 210; // one pass of the ribbon
+// Strikes per column of a character (one every 1/100 inch) and dots of an
+// underline: bounded for a pitch of absurd width.
+constexpr double kMaxStrikes = 4;
+constexpr double kMaxRuleDots = 256;
+// Seven lines of full blocks at 20 cpi, emphasised, double-strike, tall and
+// underlined, two across, put about 48,000 dots on a square inch of stock;
+// past this the stream overprints, and drawing on would only cost time.
+constexpr double kDotsPerSquareInch = 200000;
+// Kinds of character (byte, style, width) whose shape is kept.
+constexpr std::size_t kMaxShapes = 4096;
 
 int legendScale(int dpi) {
     return std::max(1, static_cast<int>(std::lround(dpi / 100.0)));
@@ -163,6 +173,8 @@ LabelPicture::LabelPicture(const GlyphSet& glyphs, StockLayout layout)
     std::size_t n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(stockHeight_);
     ink_.assign(n, 0);
     warn_.assign(n, 0);
+    dotsLeft_ = static_cast<std::uint64_t>(kDotsPerSquareInch * static_cast<double>(n) /
+                                           (static_cast<double>(layout.dpi) * layout.dpi));
 }
 
 Status LabelPicture::checkSize(const StockLayout& layout, std::size_t legendLines) {
@@ -191,8 +203,8 @@ void LabelPicture::dotsOf(const Placement& p, std::vector<Dot>& out) const {
         rp *= kSmallScale;
     }
     // Each column of the matrix is struck once, twice for wide characters.
-    const int kx = std::max(1, static_cast<int>(colPitch * 100 + 0.25));
-    const int ky = std::max(1, static_cast<int>(rp / kDotPitch + 0.25));
+    const int kx = std::max(1, static_cast<int>(std::min(colPitch * 100 + 0.25, kMaxStrikes)));
+    const int ky = std::max(1, static_cast<int>(std::min(rp / kDotPitch + 0.25, kMaxStrikes)));
     auto add = [&](double x, double y) {
         out.push_back({x, y});
         if (p.style & style::emphasised) out.push_back({x + kEmphasisShift, y});
@@ -211,7 +223,7 @@ void LabelPicture::dotsOf(const Placement& p, std::vector<Dot>& out) const {
         }
     }
     auto rule = [&](double y) {
-        int n = std::max(1, static_cast<int>(std::lround(p.width * 120)));
+        int n = std::max(1, static_cast<int>(std::lround(std::min(p.width * 120, kMaxRuleDots))));
         for (int k = 0; k < n; ++k)
             add(p.x + (k + 0.5) * p.width / n, y);
     };
@@ -246,33 +258,63 @@ void LabelPicture::stamp(std::vector<std::uint8_t>& layer, double x, double y) c
         }
 }
 
-bool LabelPicture::print(const Placement& p) {
-    dotsOf(p, dots_);
-    if (dots_.empty()) return true;
-    double minX = dots_[0].x, maxX = minX, minY = dots_[0].y, maxY = minY;
-    for (const Dot& d : dots_) {
-        minX = std::min(minX, d.x), maxX = std::max(maxX, d.x);
-        minY = std::min(minY, d.y), maxY = std::max(maxY, d.y);
+LabelPicture::Bounds LabelPicture::boundsOf(const std::vector<Dot>& dots) {
+    Bounds b{dots[0].x, dots[0].x, dots[0].y, dots[0].y};
+    for (const Dot& d : dots) {
+        b.minX = std::min(b.minX, d.x), b.maxX = std::max(b.maxX, d.x);
+        b.minY = std::min(b.minY, d.y), b.maxY = std::max(b.maxY, d.y);
     }
-    // Inside when every dot centre lies on one label of the row it was
-    // printed with.
+    return b;
+}
+
+// Inside when every dot centre lies on one label of the row it was printed
+// with.
+bool LabelPicture::inside(const Placement& p, const Bounds& b) const {
     const double eps = 1e-6;
     const double top = static_cast<double>(p.label);
-    bool inRow = minY >= top - eps && maxY <= top + kLabelHeightInches + eps;
-    bool inside = false;
-    for (int col = 0; col < layout_.across && inRow && !inside; ++col) {
+    if (b.minY < top - eps || b.maxY > top + kLabelHeightInches + eps) return false;
+    for (int col = 0; col < layout_.across; ++col) {
         double left = col * kAcrossPitchInches;
-        inside = minX >= left - kEdgeSlack && maxX <= left + kLabelWidthInches + kEdgeSlack;
+        if (b.minX >= left - kEdgeSlack && b.maxX <= left + kLabelWidthInches + kEdgeSlack)
+            return true;
     }
-    auto& layer = inside ? ink_ : warn_;
+    return false;
+}
+
+const std::optional<LabelPicture::Bounds>& LabelPicture::shapeOf(const Placement& p) {
+    auto key = std::make_tuple(p.byte, p.style, p.width);
+    if (auto it = shapes_.find(key); it != shapes_.end()) return it->second;
+    if (shapes_.size() >= kMaxShapes) shapes_.clear();
+    Placement corner = p;
+    corner.x = corner.y = 0;
+    dotsOf(corner, dots_);
+    std::optional<Bounds> shape;
+    if (!dots_.empty()) shape = boundsOf(dots_);
+    return shapes_.emplace(key, shape).first->second;
+}
+
+bool LabelPicture::print(const Placement& p) {
+    // The shape of each kind of character is worked out once: a character
+    // off the picture or past the budget costs no dots.
+    const auto& shape = shapeOf(p);
+    if (!shape) return true;
+    const Bounds b{shape->minX + p.x, shape->maxX + p.x, shape->minY + p.y, shape->maxY + p.y};
+    const bool in = inside(p, b);
     double r = dotRadius_ / layout_.dpi;
-    if (maxX + r < -kLinerMarginInches || minY + r < -kTopMarginInches ||
-        minX - r > static_cast<double>(width_) / layout_.dpi ||
-        minY - r > static_cast<double>(stockHeight_) / layout_.dpi)
-        return inside;
+    if (b.maxX + r < -kLinerMarginInches || b.minY + r < -kTopMarginInches ||
+        b.minX - r > static_cast<double>(width_) / layout_.dpi ||
+        b.minY - r > static_cast<double>(stockHeight_) / layout_.dpi || cut_)
+        return in;
+    dotsOf(p, dots_);
+    if (dots_.size() > dotsLeft_) {
+        cut_ = true;
+        return in;
+    }
+    dotsLeft_ -= dots_.size();
+    auto& layer = in ? ink_ : warn_;
     for (const Dot& d : dots_)
         stamp(layer, d.x, d.y);
-    return inside;
+    return in;
 }
 
 RgbImage LabelPicture::finish(const std::vector<LegendLine>& legend) const {

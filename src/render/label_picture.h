@@ -9,7 +9,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tagwell {
@@ -53,8 +56,12 @@ class LabelPicture {
     static Status checkSize(const StockLayout& layout, std::size_t legendLines);
 
     // Draws one character; true when it lies inside its label (a blank is
-    // always inside). Characters off the picture are not drawn.
+    // always inside). Characters off the picture are not drawn, nor any once
+    // the stock holds several times the dots of the boldest run (a stream
+    // that prints one spot over and over).
     bool print(const Placement& p);
+    // False when characters were left undrawn for that reason.
+    bool drawnWhole() const { return !cut_; }
     // The finished picture with the legend below the stock.
     RgbImage finish(const std::vector<LegendLine>& legend) const;
 
@@ -62,7 +69,14 @@ class LabelPicture {
     struct Dot {
         double x, y; // inches
     };
+    struct Bounds {
+        double minX, maxX, minY, maxY; // of the dot centres, inches
+    };
     void dotsOf(const Placement& p, std::vector<Dot>& out) const;
+    static Bounds boundsOf(const std::vector<Dot>& dots); // of dots not empty
+    bool inside(const Placement& p, const Bounds& b) const;
+    // The bounds of a character's dots from its corner; none for a blank.
+    const std::optional<Bounds>& shapeOf(const Placement& p);
     void stamp(std::vector<std::uint8_t>& layer, double x, double y) const;
     // The liner with its tractor holes, and the labels outlined on it.
     void drawStock(RgbImage& img) const;
@@ -76,7 +90,10 @@ class LabelPicture {
     double dotRadius_; // pixels
     std::vector<std::uint8_t> ink_;
     std::vector<std::uint8_t> warn_;
+    std::uint64_t dotsLeft_; // dots that may still be stamped
+    bool cut_ = false;
     mutable std::vector<Dot> dots_;
+    std::map<std::tuple<std::uint8_t, std::uint16_t, double>, std::optional<Bounds>> shapes_;
 };
 
 // Writes the picture as a PNG file (libpng).

@@ -70,7 +70,7 @@ struct LabelRenderer::Impl {
     // Draws the rows kept; sum gets all but countStopped.
     LabelPicture draw(RenderSummary& sum) const;
     // The summary line, then what the picture cannot show.
-    std::vector<LegendLine> legend(const RenderSummary& sum) const;
+    std::vector<LegendLine> legend(const RenderSummary& sum, bool drawnWhole) const;
 };
 
 LabelRenderer::LabelRenderer(const PrinterProfile& profile, const GlyphSet& glyphs,
@@ -101,7 +101,7 @@ RenderedPicture LabelRenderer::finish() {
     RenderedPicture out;
     out.summary.countStopped = !wantsMore();
     LabelPicture picture = m.draw(out.summary);
-    out.legend = m.legend(out.summary);
+    out.legend = m.legend(out.summary, picture.drawnWhole());
     out.image = picture.finish(out.legend);
     return out;
 }
@@ -125,7 +125,8 @@ LabelPicture LabelRenderer::Impl::draw(RenderSummary& sum) const {
     return picture;
 }
 
-std::vector<LegendLine> LabelRenderer::Impl::legend(const RenderSummary& sum) const {
+std::vector<LegendLine> LabelRenderer::Impl::legend(const RenderSummary& sum,
+                                                    bool drawnWhole) const {
     std::vector<LegendLine> legend;
     legend.push_back({summaryLine(profile.printerName, options.firstRow, sum), false});
     if (sum.outside > 0)
@@ -154,7 +155,7 @@ std::vector<LegendLine> LabelRenderer::Impl::legend(const RenderSummary& sum) co
             {std::to_string(stream.unknownCodes) + " control codes not understood were skipped.",
              true});
     if (stream.truncated) legend.push_back({"The stream ends inside a control code.", true});
-    if (stream.stoppedPlacing || placementsCut)
+    if (stream.stoppedPlacing || placementsCut || !drawnWhole)
         legend.push_back({"Drawing stopped early: the stream holds more than a picture of " +
                               rowsText(options.rows) + " can show.",
                           true});

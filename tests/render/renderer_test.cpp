@@ -276,6 +276,37 @@ TEST(RenderBadInput, EndlessStreamsStopAtABudget) {
     EXPECT_EQ(pic.summary.rowsInRun, 0);
 }
 
+bool stoppedEarly(const RenderedPicture& pic) {
+    for (const LegendLine& l : pic.legend)
+        if (l.text.starts_with("Drawing stopped early")) return true;
+    return false;
+}
+
+TEST(RenderBadInput, OverprintingOneSpotStopsDrawingButCountsOn) {
+    const PrinterProfile fx = bundled("epson-fx-9pin");
+    // Bold, tall, underlined blocks struck over and over without a line feed;
+    // the last of them past the right edge.
+    const std::string heavy = kEsc + "E" + kEsc + "G" + kEsc + "w\x01" + kEsc + "-\x01";
+    std::string s = fx.resetCode + fx.pitches[0].selectCode + heavy;
+    for (int i = 0; i < 100000; ++i)
+        s += repeat(kBlock, 5) + "\r";
+    s += repeat(" ", 34) + repeat(kBlock, 3) + "\r\n\r\n";
+    RenderedPicture pic = renderBytes(s, fx, at(kDpi, 1));
+    EXPECT_TRUE(stoppedEarly(pic));
+    EXPECT_EQ(pic.summary.outside, 2);
+    EXPECT_EQ(pic.summary.rowsInRun, 1);
+    // The boldest real run is drawn whole: seven lines of blocks at 20 cpi,
+    // emphasised, double-strike, underlined, tall and italic, two across.
+    LabelDesign d;
+    d.lineCount = 7;
+    for (int i = 1; i <= 7; ++i)
+        d.line(i) = {"4", "N", "OPDEC", repeat(kBlock, 70)};
+    for (int dpi : {30, kDpi, 300}) {
+        RenderedPicture dense = renderBytes(composeRun(d, 4, 2, fx), fx, at(dpi, 2));
+        EXPECT_FALSE(stoppedEarly(dense)) << dpi << " dpi";
+    }
+}
+
 TEST(RenderBadInput, PiecesAnywhereGiveThePictureOfTheWhole) {
     const PrinterProfile ibm = bundled("ibm-proprinter");
     LabelDesign d;
