@@ -168,7 +168,7 @@ Status checkRenderOptions(const RenderOptions& options) {
     if (options.rows < 1 || options.rows > 1000) return fail("--rows must lie between 1 and 1000");
     StockLayout layout;
     layout.dpi = options.dpi;
-    layout.across = 2;
+    layout.across = options.across == 1 ? 1 : 2; // a stream may turn out two across
     layout.labelRows = options.rows + 1;
     return LabelPicture::checkSize(layout, 8);
 }

@@ -329,6 +329,10 @@ TEST(RenderOptionsCheck, RefusesPicturesItCannotHold) {
     EXPECT_FALSE(checkRenderOptions(at(150, 0)));
     EXPECT_FALSE(checkRenderOptions(at(600, 1000)));
     EXPECT_TRUE(checkRenderOptions(at(kDefaultDpi, kDefaultRows)));
+    // One across, the picture is half as wide and may be twice as long.
+    EXPECT_TRUE(checkRenderOptions(at(kDefaultDpi, 250, 1)));
+    EXPECT_FALSE(checkRenderOptions(at(kDefaultDpi, 250, 2)));
+    EXPECT_FALSE(checkRenderOptions(at(kDefaultDpi, 250)));
 }
 
 } // namespace
