@@ -12,8 +12,8 @@ constexpr auto kInterval = std::chrono::milliseconds(250); // between redraws
 } // namespace
 
 void Progress::update(long rows, long labels, std::optional<double> done) {
-    Clock::time_point now = Clock::now();
-    if (now - start_ < kQuiet || now - shown_ < kInterval) return;
+    Clock::time_point now = now_();
+    if (!enabled_ || now - start_ < kQuiet || now - shown_ < kInterval) return;
     shown_ = now;
     double seconds = std::chrono::duration<double>(now - start_).count();
     char line[160];

@@ -12,7 +12,11 @@ class Progress {
   public:
     using Clock = std::chrono::steady_clock;
 
-    Progress(bool enabled, std::ostream& err) : enabled_(enabled), err_(err) {}
+    using Now = Clock::time_point (*)();
+
+    // now: the clock, which tests replace.
+    Progress(bool enabled, std::ostream& err, Now now = &Clock::now)
+        : enabled_(enabled), err_(err), now_(now), start_(now()) {}
     bool enabled() const { return enabled_; }
     // done: the share of the run sent (0..1), when it can be told.
     void update(long rows, long labels, std::optional<double> done);
@@ -22,7 +26,8 @@ class Progress {
   private:
     bool enabled_;
     std::ostream& err_;
-    Clock::time_point start_ = Clock::now();
+    Now now_;
+    Clock::time_point start_;
     Clock::time_point shown_{};
     bool visible_ = false;
 };
