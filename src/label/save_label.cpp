@@ -52,8 +52,9 @@ class RealSaveFileOps : public SaveFileOps {
         if (::stat(from.c_str(), &st) != 0) return errnoFailure();
         // Only root may give a file away; anyone may give it one of their
         // own groups. What cannot be kept stays the user's own.
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0)
-            (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+        const bool kept = ::fchown(fd, st.st_uid, st.st_gid) == 0 ||
+                          ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0;
+        (void)kept;
         // A label file has no business being setuid or setgid.
         if (::fchmod(fd, st.st_mode & 01777) != 0) return errnoFailure();
         return {};
