@@ -44,16 +44,19 @@ int acrossGap(float cpi) {
 // value right-aligned, then one blank; a value too long keeps its last
 // characters. out holds at least w + 1 characters.
 void serialCharacters(std::size_t w, std::int64_t value, char* out) {
-    char digits[24];
     std::uint64_t magnitude =
         value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    char* end = std::to_chars(digits + 1, digits + sizeof digits - 1, magnitude).ptr;
-    digits[0] = value < 0 ? '-' : ' ';
-    *end++ = ' ';
-    auto n = static_cast<std::size_t>(end - digits);
-    std::size_t keep = std::min(n, w + 1);
-    std::fill_n(out, w + 1 - keep, ' ');
-    std::copy_n(end - keep, keep, out + (w + 1 - keep));
+    // Written from the right, so that what does not fit is what is left off.
+    char* p = out + w;
+    *p = ' ';
+    do {
+        if (p == out) return;
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (p == out) return;
+    *--p = value < 0 ? '-' : ' ';
+    std::fill(out, p, ' ');
 }
 
 } // namespace
@@ -103,9 +106,15 @@ LineShape::LineShape(const LabelLine& line, const LineRequest& request,
         std::size_t pos = kStyleLetters.find(c);
         if (pos != std::string_view::npos) styles += profile.styleCodes[pos];
     }
-    for (int k = 1; k <= kPitchCount; ++k)
-        heads[static_cast<std::size_t>(k)] =
-            codes + profile.pitches[static_cast<std::size_t>(k - 1)].selectCode + styles;
+    const PitchTable table(profile);
+    for (int k = 1; k <= kPitchCount; ++k) {
+        auto width = static_cast<std::size_t>(table.charsPerLine(k));
+        std::size_t field =
+            request.across == 2 ? 2 * width + static_cast<std::size_t>(table.gap(k)) : width;
+        blankLines[static_cast<std::size_t>(k)] =
+            codes + profile.pitches[static_cast<std::size_t>(k - 1)].selectCode + styles +
+            std::string(field, ' ') + std::string(kCrLf);
+    }
 }
 
 void PreparedLine::prepare(std::string_view text, const LineShape& shape,
@@ -125,17 +134,13 @@ void PreparedLine::prepare(std::string_view text, const LineShape& shape,
         refused_ = true;
         return;
     }
-    const std::string& head = shape.heads[static_cast<std::size_t>(*k)];
     const bool twoAcross = request.across == 2;
     const auto width = static_cast<std::size_t>(table.charsPerLine(*k));
     const std::size_t gap = twoAcross ? static_cast<std::size_t>(table.gap(*k)) : 0;
-    // Laid out in one piece: the codes, the field of blanks, CR LF.
-    fieldAt_ = head.size();
+    // The codes, the field of blanks and CR LF in one piece, then the text.
+    bytes_.assign(shape.blankLines[static_cast<std::size_t>(*k)]);
     fieldSize_ = twoAcross ? 2 * width + gap : width;
-    bytes_.resize(fieldAt_ + fieldSize_ + kCrLf.size());
-    char* out = std::copy(head.begin(), head.end(), bytes_.data());
-    out = std::fill_n(out, fieldSize_, ' ');
-    std::copy(kCrLf.begin(), kCrLf.end(), out);
+    fieldAt_ = bytes_.size() - fieldSize_ - kCrLf.size();
     // A centred text wider than the field starts at the field's start and is
     // cut like a left-aligned one, so nothing lands before the field.
     long start =
@@ -162,11 +167,7 @@ std::int64_t PreparedLine::serialValue(long row) const {
     return roundHalfEven(start_ + static_cast<double>(across_) * static_cast<double>(row - 1));
 }
 
-void PreparedLine::appendTo(std::string& out, long row) const {
-    const std::size_t base = out.size();
-    out += bytes_;
-    if (!width_) return;
-    char* field = out.data() + base + fieldAt_;
+void PreparedLine::writeSerial(char* field, long row) const {
     std::int64_t s = serialValue(row);
     std::int64_t next =
         s < std::numeric_limits<std::int64_t>::max() ? s + 1 : s; // the right label's
@@ -179,15 +180,19 @@ void PreparedLine::appendTo(std::string& out, long row) const {
         writeInto(field, fieldSize_, rightAt_, copy);
         return;
     }
-    char digits[64];
-    std::string longer;
-    char* chars = width_ + 1 <= sizeof digits ? digits : (longer.resize(width_ + 1), longer.data());
-    serialCharacters(width_, s, chars);
-    writeInto(field, fieldSize_, leftAt_ + open_, {chars, width_ + 1});
-    if (right_) {
-        serialCharacters(width_, next, chars);
-        writeInto(field, fieldSize_, rightAt_ + open_, {chars, width_ + 1});
+    putSerial(field, leftAt_ + open_, s);
+    if (right_) putSerial(field, rightAt_ + open_, next);
+}
+
+void PreparedLine::putSerial(char* field, std::size_t at, std::int64_t value) const {
+    if (at + width_ + 1 <= fieldSize_) {
+        serialCharacters(width_, value, field + at);
+        return;
     }
+    // The field's end cuts the number short.
+    std::string chars(width_ + 1, ' ');
+    serialCharacters(width_, value, chars.data());
+    writeInto(field, fieldSize_, at, chars);
 }
 
 ComposedLine composeLabelLine(const LabelLine& line, const LineRequest& request,

@@ -49,15 +49,17 @@ class PitchTable {
 };
 
 // The parts of a design line that no merge record changes: its pitch read
-// as a number, centring, and the codes sent before its text at each pitch.
+// as a number, centring, and the line as printed without its text at each
+// pitch, for the request's line number, line count and across.
 struct LineShape {
     LineShape() = default;
     LineShape(const LabelLine& line, const LineRequest& request, const PrinterProfile& profile);
     long pitch = 0;
     bool centred = false;
     std::string codes; // the reset code and the line's spacing code
-    // At pitch k (1..8): codes, the pitch's select code, the style codes.
-    std::array<std::string, 9> heads;
+    // At pitch k (1..8): codes, the pitch's select code, the style codes, the
+    // field of blanks (two across: both and the gap between), CR LF.
+    std::array<std::string, 9> blankLines;
 };
 
 // A label line worked out once for a pass (pitch, field, placement), so that
@@ -66,19 +68,29 @@ struct LineShape {
 class PreparedLine {
   public:
     PreparedLine() = default;
-    // request.row is not used; serialShift moves the start number of the
-    // serial field. Keeps the memory of an earlier line.
+    // request.row is not used, and its across is that of the shape;
+    // serialShift moves the start number of the serial field. Keeps the
+    // memory of an earlier line.
     void prepare(std::string_view text, const LineShape& shape, const LineRequest& request,
                  const PitchTable& table, double serialShift = 0);
 
     bool refused() const { return refused_; }
     bool hasSerial() const { return width_ > 0; }
     // Appends the line's bytes for a row (from 1 within the pass).
-    void appendTo(std::string& out, long row) const;
+    void appendTo(std::string& out, long row) const {
+        const std::size_t base = out.size();
+        out += bytes_;
+        if (width_) writeSerial(out.data() + base + fieldAt_, row);
+    }
     // The serial value of the left (or only) label of a row.
     std::int64_t serialValue(long row) const;
 
   private:
+    // Writes a row's serial numbers into the field of a copy of bytes_.
+    void writeSerial(char* field, long row) const;
+    // One number into the field at position at (from 0), cut at its end.
+    void putSerial(char* field, std::size_t at, std::int64_t value) const;
+
     std::string bytes_; // the whole line, the serial field as typed
     bool refused_ = false;
     // The serial field, when there is one: w (bar to bar) and the start
