@@ -53,9 +53,15 @@ bool RunRows::startPass() {
     mergeFile_->readRecord(merge.readsCount, merge.linesPerRecord, keep, record_);
     if (record_.count) run_.labelCount = *record_.count;
     // Swapped, not copied: the old texts' memory takes the next record.
+    // Both sides are kept out of the strings' inline buffers, so that a swap
+    // exchanges pointers only.
+    constexpr std::size_t kHeapText = 32;
     for (std::size_t k = 0; k < record_.lines.size(); ++k) {
         auto line = static_cast<std::size_t>(merge.directiveLine - 1) + k;
-        std::swap(design_.lines[line].text, record_.lines[k]);
+        std::string& text = design_.lines[line].text;
+        if (text.capacity() < kHeapText) text.reserve(kHeapText);
+        if (record_.lines[k].capacity() < kHeapText) record_.lines[k].reserve(kHeapText);
+        text.swap(record_.lines[k]);
         if (line < stale_.size()) stale_[line] = 1;
     }
     return record_.count || !record_.lines.empty();
