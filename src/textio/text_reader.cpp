@@ -22,21 +22,26 @@ std::size_t ordinaryRun(const char* p, std::size_t n) {
         std::uint64_t x = w ^ (kOnes * c);
         return (x - kOnes) & ~x & kHigh;
     };
+    auto stops = [](unsigned char b) {
+        return b == '\r' || b == '\n' || b == 0 || b == kEndOfFileMark;
+    };
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         std::uint64_t w;
         std::memcpy(&w, p + i, 8);
         // Most words hold no control byte at all: one test passes them.
-        if (!((w - kOnes * 0x20) & ~w & kHigh)) continue;
+        std::uint64_t control = (w - kOnes * 0x20) & ~w & kHigh;
+        if (!control) continue;
+        // The lowest mark is exact (a borrow only marks bytes above a match),
+        // and the first control byte is most often the line end itself.
+        std::size_t first = i + static_cast<std::size_t>(std::countr_zero(control) / 8);
+        if (stops(static_cast<unsigned char>(p[first]))) return first;
         std::uint64_t m = has(w, '\r') | has(w, '\n') | has(w, 0) |
                           has(w, static_cast<unsigned char>(kEndOfFileMark));
-        // The lowest mark is exact (a borrow only marks bytes above a match).
         if (m) return i + static_cast<std::size_t>(std::countr_zero(m) / 8);
     }
-    for (; i < n; ++i) {
-        auto b = static_cast<unsigned char>(p[i]);
-        if (b == '\r' || b == '\n' || b == 0 || b == kEndOfFileMark) break;
-    }
+    while (i < n && !stops(static_cast<unsigned char>(p[i])))
+        ++i;
     return i;
 }
 
