@@ -17,11 +17,12 @@ RunRows::RunRows(LabelDesign& design, PrintRun& run, const PrinterProfile& profi
 bool RunRows::next() {
     if (ended_) return false;
     while (row_ >= run_.rows || !started_) {
+        const bool more = mergeFile_ && !mergeFile_->atEnd();
         if (started_) {
             // A pass that reads nothing and prints nothing would repeat for
             // ever without a chance to interrupt it.
             bool endless = mergeFile_ && !readSomething_ && run_.rows == 0;
-            if (!mergeFile_ || mergeFile_->atEnd() || endless) {
+            if (!more || endless) {
                 // A file that fails to read looks at its end: it is not.
                 if (mergeFile_ && !mergeFile_->status()) status_ = mergeFile_->status();
                 mergeFile_.reset();
@@ -30,7 +31,7 @@ bool RunRows::next() {
             }
         }
         started_ = true;
-        readSomething_ = startPass();
+        readSomething_ = more && startPass();
         if (mergeFile_ && !mergeFile_->status()) {
             status_ = mergeFile_->status();
             mergeFile_.reset();
@@ -47,7 +48,6 @@ bool RunRows::next() {
 }
 
 bool RunRows::startPass() {
-    if (!mergeFile_ || mergeFile_->atEnd()) return false;
     const MergeDirective& merge = run_.merge;
     int keep = std::max(0, kLabelSlots - merge.directiveLine + 1);
     mergeFile_->readRecord(merge.readsCount, merge.linesPerRecord, keep, record_);

@@ -45,6 +45,7 @@ class RunRows {
     int refusedLine() const;
 
   private:
+    // Reads the pass's merge record; the file holds one more.
     bool startPass();
     void prepare();
     void prepareLine(std::size_t k);
