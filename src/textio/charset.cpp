@@ -108,13 +108,18 @@ namespace {
 std::size_t plainRun(const char* p, std::size_t n) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
     constexpr std::uint64_t kMark = kOnes * kEndOfFileMark;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+    auto stops = [&](std::size_t at) {
         std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
+        std::memcpy(&w, p + at, 8);
         std::uint64_t mark = w ^ kMark;
-        if ((w & kHigh) || ((mark - kOnes) & ~mark & kHigh)) break;
-    }
+        return (w & kHigh) | ((mark - kOnes) & ~mark & kHigh);
+    };
+    std::size_t i = 0;
+    // Four words a test, then the word that stopped it found one by one.
+    while (i + 32 <= n && !(stops(i) | stops(i + 8) | stops(i + 16) | stops(i + 24)))
+        i += 32;
+    while (i + 8 <= n && !stops(i))
+        i += 8;
     return i;
 }
 } // namespace
