@@ -123,6 +123,7 @@ void PreparedLine::prepare(std::string_view text, const LineShape& shape,
     across_ = request.across;
     refused_ = false;
     width_ = 0;
+    textSize_ = 0;
     if (text.empty()) {
         bytes_.assign(shape.codes);
         bytes_ += kCrLf;
@@ -150,14 +151,27 @@ void PreparedLine::prepare(std::string_view text, const LineShape& shape,
     leftAt_ = static_cast<std::size_t>(start - 1);
     rightAt_ = width + gap + leftAt_;
     right_ = twoAcross && request.labelCount != 1;
+    textSize_ = text.size();
+    serialShift_ = serialShift;
+    placeText(text);
+}
+
+bool PreparedLine::replaceText(std::string_view text) {
+    if (textSize_ == 0 || text.size() != textSize_) return false;
+    placeText(text);
+    return true;
+}
+
+void PreparedLine::placeText(std::string_view text) {
     char* field = bytes_.data() + fieldAt_;
     writeInto(field, fieldSize_, leftAt_, text);
     if (right_) writeInto(field, fieldSize_, rightAt_, text);
 
+    width_ = 0;
     if (auto bars = serialBars(text)) {
         width_ = bars->close - bars->open;
         open_ = bars->open;
-        start_ = *serialStart(text) + serialShift;
+        start_ = *serialStart(text) + serialShift_;
         overlap_ = right_ && leftAt_ + text.size() > rightAt_;
         if (overlap_) text_.assign(text);
     }

@@ -73,6 +73,10 @@ class PreparedLine {
     // memory of an earlier line.
     void prepare(std::string_view text, const LineShape& shape, const LineRequest& request,
                  const PitchTable& table, double serialShift = 0);
+    // The prepared line with another text of the same length, which takes
+    // the same pitch and place: only the characters change. False, and the
+    // line unchanged, for a text of another length or a line with no text.
+    bool replaceText(std::string_view text);
 
     bool refused() const { return refused_; }
     bool hasSerial() const { return width_ > 0; }
@@ -90,9 +94,13 @@ class PreparedLine {
     void writeSerial(char* field, long row) const;
     // One number into the field at position at (from 0), cut at its end.
     void putSerial(char* field, std::size_t at, std::int64_t value) const;
+    // Writes the text into its place in the field and finds its serial field.
+    void placeText(std::string_view text);
 
     std::string bytes_; // the whole line, the serial field as typed
     bool refused_ = false;
+    std::size_t textSize_ = 0; // 0: no text placed (empty or refused)
+    double serialShift_ = 0;
     // The serial field, when there is one: w (bar to bar) and the start
     // number; where the field lies in bytes_ and where each copy begins.
     std::size_t width_ = 0;

@@ -86,7 +86,8 @@ void RunRows::prepare() {
     }
     bool all = preparedCount_ != run_.labelCount;
     for (std::size_t k = 0; k < count; ++k) {
-        if (all || stale_[k]) prepareLine(k);
+        // A merged text as long as the last one only takes its place.
+        if (all || (stale_[k] && !lines_[k].replaceText(design_.lines[k].text))) prepareLine(k);
         stale_[k] = 0;
     }
     preparedCount_ = run_.labelCount;

@@ -271,5 +271,65 @@ TEST(ComposeLabelLine, SerialRightCopyBlankForARunOfOne) {
     EXPECT_EQ(s.right, blanks(6));
 }
 
+// A merged text of the same length takes the old one's place: the bytes of
+// every row must be those of a line prepared afresh with it.
+TEST(PreparedLine, SameLengthTextReplacedInPlace) {
+    const PrinterProfile profile = sampleProfile();
+    const PitchTable table(profile);
+    struct Case {
+        std::string before, after;
+        int across;
+        long labelCount;
+        std::string center;
+    } cases[] = {
+        {"Customer 000001", "Customer 000002", 1, 1, "Y"},
+        {"plain", "a|7|b", 1, 3, "N"},   // gains a serial field
+        {"|0001|", "abcdef", 2, 4, "Y"}, // loses it
+        {"|0001|", "|0042|", 2, 1, "N"},
+        // Two across, wider than one field: the copies meet.
+        {std::string(30, 'x') + "|1|" + std::string(7, 'y'),
+         std::string(31, 'z') + "|5|" + std::string(6, 'w'), 2, 2, "Y"},
+    };
+    for (const auto& c : cases) {
+        const LabelLine line = textLine("", "1", c.center);
+        const LineRequest request{2, 5, c.across, c.labelCount, 1};
+        const LineShape shape(line, request, profile);
+        PreparedLine replaced, fresh;
+        replaced.prepare(c.before, shape, request, table, 10);
+        ASSERT_TRUE(replaced.replaceText(c.after)) << c.after;
+        fresh.prepare(c.after, shape, request, table, 10);
+        for (long row = 1; row <= 3; ++row) {
+            std::string a, b;
+            replaced.appendTo(a, row);
+            fresh.appendTo(b, row);
+            EXPECT_EQ(a, b) << c.after << " row " << row;
+        }
+    }
+}
+
+TEST(PreparedLine, OtherLengthOrNoTextIsNotReplaced) {
+    const PrinterProfile profile = sampleProfile();
+    const PitchTable table(profile);
+    const LineRequest request{1, 5, 1, 1, 1};
+    struct Case {
+        std::string pitch, before, after;
+    } cases[] = {
+        {"1", "abc", "abcd"}, // another length may take another pitch or place
+        {"1", "", ""},        // nothing placed
+        {"9", "abc", "xyz"},  // refused
+    };
+    for (const auto& c : cases) {
+        const LineShape shape(textLine("", c.pitch, "Y"), request, profile);
+        PreparedLine prepared;
+        prepared.prepare(c.before, shape, request, table);
+        std::string before;
+        prepared.appendTo(before, 1);
+        EXPECT_FALSE(prepared.replaceText(c.after)) << c.before << " -> " << c.after;
+        std::string after;
+        prepared.appendTo(after, 1);
+        EXPECT_EQ(after, before);
+    }
+}
+
 } // namespace
 } // namespace tagwell
