@@ -105,7 +105,8 @@ std::unique_ptr<OutputDevice> openOutputDevice(DeviceCheck c) {
         c.fd_.reset(fd);
     }
     struct stat st {};
-    if (::fstat(c.fd_.get(), &st) == 0 && S_ISREG(st.st_mode) && t.file) {
+    const bool regular = ::fstat(c.fd_.get(), &st) == 0 && S_ISREG(st.st_mode);
+    if (regular && t.file) {
         // A file is created anew: an existing one loses its contents now.
         if (::ftruncate(c.fd_.get(), 0) != 0)
             throw DeviceError("output device " + c.name_ + ": " + errnoText());
@@ -115,7 +116,8 @@ std::unique_ptr<OutputDevice> openOutputDevice(DeviceCheck c) {
         // blocking the program for ever.
         (void)::ioctl(c.fd_.get(), LPABORT, 1);
     }
-    return std::make_unique<OutputDevice>(std::make_unique<FdSink>(std::move(c.fd_)), c.name_);
+    return std::make_unique<OutputDevice>(std::make_unique<FdSink>(std::move(c.fd_)), c.name_,
+                                          regular ? kFileBuffer : kDeviceBuffer);
 }
 
 std::unique_ptr<OutputDevice> openOutputDevice(const std::string& name) {

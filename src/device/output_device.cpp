@@ -11,7 +11,6 @@
 namespace tagwell {
 
 namespace {
-constexpr std::size_t kBufferLimit = 8192;
 // After a device claims to be ready and still takes nothing (a printer port
 // without poll support), wait this long before asking again.
 constexpr int kBusyPauseMs = 20;
@@ -53,8 +52,9 @@ Result<std::size_t> FdSink::write(std::string_view bytes) {
     }
 }
 
-OutputDevice::OutputDevice(std::unique_ptr<ByteSink> sink, std::string name)
-    : sink_(std::move(sink)), name_(std::move(name)) {}
+OutputDevice::OutputDevice(std::unique_ptr<ByteSink> sink, std::string name,
+                           std::size_t bufferLimit)
+    : sink_(std::move(sink)), name_(std::move(name)), bufferLimit_(bufferLimit) {}
 
 // NOLINTNEXTLINE(bugprone-exception-escape): only out of memory escapes.
 OutputDevice::~OutputDevice() {
@@ -71,14 +71,14 @@ OutputDevice::~OutputDevice() {
 
 bool OutputDevice::send(std::string_view bytes) {
     // A large piece with nothing queued goes out as it is, without a copy.
-    if (pending() == 0 && bytes.size() >= kBufferLimit) {
+    if (pending() == 0 && bytes.size() >= bufferLimit_) {
         std::size_t done = 0;
         if (writeOut(bytes, done)) return true;
         lost_ += bytes.size() - done + sink_->discardJob();
         return false;
     }
     buffer_.append(bytes);
-    if (pending() >= kBufferLimit) return flush();
+    if (pending() >= bufferLimit_) return flush();
     return true;
 }
 

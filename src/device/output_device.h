@@ -57,12 +57,20 @@ struct DeviceError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Bytes queued before they are written out. A printer takes a little at a
+// time, so that a slow one holds the program up only briefly before the next
+// look at the keyboard; a regular file takes large writes as fast as small
+// ones, and fewer of them cost less.
+inline constexpr std::size_t kDeviceBuffer = 8 * 1024;
+inline constexpr std::size_t kFileBuffer = 64 * 1024;
+
 class OutputDevice {
   public:
     // Asked on a write error with its reason: true to retry, false to abandon.
     using ErrorHandler = std::function<bool(const std::string& reason)>;
 
-    OutputDevice(std::unique_ptr<ByteSink> sink, std::string name);
+    OutputDevice(std::unique_ptr<ByteSink> sink, std::string name,
+                 std::size_t bufferLimit = kDeviceBuffer);
     // NOLINTNEXTLINE(bugprone-exception-escape): only out of memory escapes.
     ~OutputDevice();
     OutputDevice(const OutputDevice&) = delete;
@@ -104,6 +112,7 @@ class OutputDevice {
     std::unique_ptr<ByteSink> sink_;
     std::string name_;
     ErrorHandler handler_;
+    std::size_t bufferLimit_;
     std::string buffer_;
     std::size_t written_ = 0;
     std::size_t lost_ = 0;
