@@ -19,6 +19,15 @@ cpu_ticks() {
   awk '{ print $12 + $13 }' <<<"$stat"
 }
 
+# Nanoseconds a process has been on a CPU, user and system time together:
+# the first field of /proc/PID/schedstat, exact where the ticks of
+# /proc/PID/stat count 10 ms.
+cpu_ns() {
+  local stat
+  stat=$(cat "/proc/$1/schedstat") || return 1
+  echo "${stat%% *}"
+}
+
 # write_label DIR: BIG.LBL, 5 lines at 10 cpi, centred, the directive on line 2.
 write_label() {
   {
