@@ -177,10 +177,6 @@ void PreparedLine::placeText(std::string_view text) {
     }
 }
 
-std::int64_t PreparedLine::serialValue(long row) const {
-    return roundHalfEven(start_ + static_cast<double>(across_) * static_cast<double>(row - 1));
-}
-
 void PreparedLine::writeSerial(char* field, long row) const {
     std::int64_t s = serialValue(row);
     std::int64_t next =

@@ -2,6 +2,8 @@
 // values and the profile.
 #pragma once
 
+#include "textio/numbers.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -87,7 +89,9 @@ class PreparedLine {
         if (width_) writeSerial(out.data() + base + fieldAt_, row);
     }
     // The serial value of the left (or only) label of a row.
-    std::int64_t serialValue(long row) const;
+    std::int64_t serialValue(long row) const {
+        return roundHalfEven(start_ + static_cast<double>(across_) * static_cast<double>(row - 1));
+    }
 
   private:
     // Writes a row's serial numbers into the field of a copy of bytes_.

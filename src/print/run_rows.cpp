@@ -111,11 +111,6 @@ int RunRows::refusedLine() const {
     return 0;
 }
 
-std::optional<std::int64_t> RunRows::lastSerial() const {
-    if (serialLine_ >= lines_.size()) return std::nullopt;
-    return lines_[serialLine_].serialValue(row_) + (labels() - 1);
-}
-
 RunEnd composeRows(RunRows& rows, const PrinterProfile& profile, long fromRow, std::string& out,
                    const std::function<bool(const RunRows&)>& rowDone) {
     while (rows.next()) {

@@ -40,7 +40,10 @@ class RunRows {
     int labels() const { return run_.across == 2 && run_.labelCount != 1 ? 2 : 1; }
     // The serial number of the last label on the current row: that of the
     // label's first serial field; empty when no line has one.
-    std::optional<std::int64_t> lastSerial() const;
+    std::optional<std::int64_t> lastSerial() const {
+        if (serialLine_ >= lines_.size()) return std::nullopt;
+        return lines_[serialLine_].serialValue(row_) + (labels() - 1);
+    }
     // Line number of the line refused by append.
     int refusedLine() const;
 
