@@ -5,6 +5,7 @@
 #include "textio/ascii.h"
 #include "textio/text_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -236,6 +237,10 @@ std::string utf8ToCp437(std::string_view utf8) {
 }
 
 std::string cp437ToUtf8(std::string_view cp437) {
+    // ASCII is the same in both, and opening a converter loads a module.
+    if (std::all_of(cp437.begin(), cp437.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(cp437);
     iconv_t cd = openConverter("UTF-8", "CP437");
     std::string out = runConverter(cd, cp437);
     if (cd != noConverter()) iconv_close(cd);
