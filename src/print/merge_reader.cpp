@@ -148,11 +148,18 @@ class MergeFile::CsvRows {
     Status status_;
 };
 
-MergeFile::MergeFile(TextReader reader, MergeFormat format, TextEncoding encoding, bool skipHeader)
-    : reader_(std::move(reader)), format_(format), encoding_(encoding) {
+MergeFile::MergeFile(TextReader reader, MergeFormat format, TextEncoding encoding, bool skipHeader,
+                     EncodingSource undecided)
+    : reader_(std::move(reader)), format_(format), encoding_(encoding),
+      undecided_(std::move(undecided)) {
     reader_.limitLines(TextReader::kLineLimit);
-    if (isUtf8(encoding)) utf8_.emplace();
-    skipByteOrderMark(reader_, encoding);
+    // A file that may begin with a byte-order mark is decided at once, so
+    // that the mark is passed over before the first record.
+    if (undecided_ && reader_.peek() >= 0x80)
+        decideEncoding();
+    else if (isUtf8(encoding_))
+        utf8_.emplace();
+    skipByteOrderMark(reader_, encoding_);
     if (format == MergeFormat::Csv) {
         csv_ = std::make_unique<CsvRows>();
         if (skipHeader) csv_->next(reader_);
@@ -171,11 +178,17 @@ MergeFormat mergeFormatOf(std::string_view name) {
 
 Result<MergeFile> MergeFile::open(const std::filesystem::path& path, bool skipHeader,
                                   std::optional<MergeFormat> format) {
-    const TextEncoding encoding = detectFileEncoding(path);
+    EncodingSource undecided = openForEncoding(path);
     auto reader = TextReader::open(path);
     if (!reader) return fail(reader.reason());
     return MergeFile(std::move(*reader), format.value_or(mergeFormatOf(path.filename().string())),
-                     encoding, skipHeader);
+                     TextEncoding::Cp437, skipHeader, std::move(undecided));
+}
+
+void MergeFile::decideEncoding() {
+    encoding_ = detectStreamEncoding(undecided_.get());
+    undecided_.reset();
+    if (isUtf8(encoding_)) utf8_.emplace();
 }
 
 MergeFile MergeFile::fromText(std::string bytes, MergeFormat format, bool skipHeader) {
@@ -187,8 +200,12 @@ MergeFile MergeFile::fromReader(TextReader reader, MergeFormat format) {
     return MergeFile(std::move(reader), format, TextEncoding::Cp437, false);
 }
 
-std::string MergeFile::toCp437(std::string text) {
-    return utf8_ ? utf8_->convert(text) : std::move(text);
+void MergeFile::toCp437(std::string& text) {
+    if (utf8_) text = utf8_->convert(text);
+}
+
+void MergeFile::decideOnceAboveAscii() {
+    if (undecided_ && reader_.readAboveAscii()) decideEncoding();
 }
 
 const Status& MergeFile::status() const {
@@ -208,9 +225,10 @@ MergeRecord MergeFile::readRecord(bool readsCount, long linesPerRecord, int keep
 void MergeFile::readRecord(bool readsCount, long linesPerRecord, int keep, MergeRecord& record) {
     if (!csv_) {
         readMergeRecord(reader_, readsCount, linesPerRecord, keep, record);
+        decideOnceAboveAscii();
         if (utf8_)
             for (std::string& line : record.lines)
-                line = toCp437(std::move(line));
+                toCp437(line);
         return;
     }
     record = readCsvRecord(readsCount, linesPerRecord, keep);
@@ -220,11 +238,17 @@ MergeRecord MergeFile::readCsvRecord(bool readsCount, long linesPerRecord, int k
     MergeRecord record;
     auto row = csv_->next(reader_);
     if (!row) return record;
+    decideOnceAboveAscii();
     std::size_t field = 0;
     if (readsCount) record.count = mergeCount(field < row->size() ? (*row)[field++] : "");
     const long held = std::min<long>(linesPerRecord, std::max(keep, 0));
-    for (long k = 0; k < held; ++k, ++field)
-        record.lines.push_back(field < row->size() ? toCp437(std::move((*row)[field])) : "");
+    for (long k = 0; k < held; ++k, ++field) {
+        record.lines.emplace_back();
+        if (field < row->size()) {
+            record.lines.back() = std::move((*row)[field]);
+            toCp437(record.lines.back());
+        }
+    }
     record.complete = true;
     return record;
 }

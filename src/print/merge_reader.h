@@ -7,6 +7,7 @@
 #include "textio/text_reader.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -50,7 +51,8 @@ MergeFormat mergeFormatOf(std::string_view name);
 class MergeFile {
   public:
     // A file whose name ends in ".CSV" (any case) is CSV unless format says
-    // otherwise; the encoding is found by reading the file through.
+    // otherwise; the encoding is found by reading the file through, once a
+    // record brings a byte above 127 (until then either reads the same).
     // skipHeader drops a CSV file's first row; it changes nothing for other
     // files.
     static Result<MergeFile> open(const std::filesystem::path& path, bool skipHeader,
@@ -76,7 +78,6 @@ class MergeFile {
     void readRecord(bool readsCount, long linesPerRecord, int keep, MergeRecord& record);
 
     MergeFormat format() const { return format_; }
-    TextEncoding encoding() const { return encoding_; }
     // A failure when the file could not be read, or (CSV) held a field too
     // long for any label line.
     const Status& status() const;
@@ -85,13 +86,22 @@ class MergeFile {
 
   private:
     class CsvRows;
-    MergeFile(TextReader reader, MergeFormat format, TextEncoding encoding, bool skipHeader);
-    std::string toCp437(std::string text);
+    using EncodingSource = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+    MergeFile(TextReader reader, MergeFormat format, TextEncoding encoding, bool skipHeader,
+              EncodingSource undecided = EncodingSource(nullptr, std::fclose));
+    void decideEncoding();
+    // Before a record is converted: until a byte above 127 comes, either
+    // encoding gives the same text.
+    void decideOnceAboveAscii();
+    void toCp437(std::string& text);
     MergeRecord readCsvRecord(bool readsCount, long linesPerRecord, int keep);
 
     TextReader reader_;
     MergeFormat format_;
     TextEncoding encoding_;
+    // The file again, to be read through when the encoding must be known;
+    // null once it is.
+    EncodingSource undecided_;
     std::optional<Utf8ToCp437> utf8_;
     std::unique_ptr<CsvRows> csv_;
 };

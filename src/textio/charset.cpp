@@ -178,22 +178,43 @@ TextEncoding detectEncoding(std::string_view text) {
 }
 
 TextEncoding detectFileEncoding(const std::filesystem::path& path) {
+    auto file = openForEncoding(path);
+    return file ? detectStreamEncoding(file.get()) : TextEncoding::Cp437;
+}
+
+std::unique_ptr<std::FILE, int (*)(std::FILE*)> openForEncoding(const std::filesystem::path& path) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(nullptr, std::fclose);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return TextEncoding::Cp437;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return TextEncoding::Cp437;
+    if (std::filesystem::is_regular_file(path, ec)) file.reset(std::fopen(path.c_str(), "rb"));
+    return file;
+}
+
+TextEncoding detectStreamEncoding(std::FILE* file) {
     EncodingSniffer sniffer;
     std::array<char, 64 * 1024> buf{};
     std::size_t n = 0;
-    while (!sniffer.settled() && (n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
-        if (pendingTermination()) { // however large the file, a signal is heard
-            std::fclose(f);
-            checkTermination();
-        }
+    while (!sniffer.settled() && (n = std::fread(buf.data(), 1, buf.size(), file)) > 0) {
+        checkTermination(); // however large the file, a signal is heard
         sniffer.feed(std::string_view(buf.data(), n));
     }
-    std::fclose(f);
     return sniffer.result();
+}
+
+bool isPlainAscii(std::string_view text) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    auto word = [&](std::size_t at) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + at, 8);
+        return w;
+    };
+    std::size_t i = 0;
+    for (; i + 32 <= text.size(); i += 32)
+        if ((word(i) | word(i + 8) | word(i + 16) | word(i + 24)) & kHigh) return false;
+    for (; i + 8 <= text.size(); i += 8)
+        if (word(i) & kHigh) return false;
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    return true;
 }
 
 void skipByteOrderMark(TextReader& reader, TextEncoding encoding) {

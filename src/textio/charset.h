@@ -3,7 +3,9 @@
 // out through the C library's iconv.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -51,6 +53,13 @@ TextEncoding detectEncoding(std::string_view text);
 // Reads a regular file through to decide; a file that cannot be read, or one
 // that is not a regular file (a pipe cannot be read twice), counts as CP437.
 TextEncoding detectFileEncoding(const std::filesystem::path& path);
+// The same for an open file, read from where it stands; it stays open.
+TextEncoding detectStreamEncoding(std::FILE* file);
+// Opens a regular file for detectStreamEncoding; null for anything else.
+std::unique_ptr<std::FILE, int (*)(std::FILE*)> openForEncoding(const std::filesystem::path& path);
+
+// No byte above 127: the same text in CP437 and in UTF-8.
+bool isPlainAscii(std::string_view text);
 
 // Passes over the byte-order mark at the start of a file that has one.
 void skipByteOrderMark(TextReader& reader, TextEncoding encoding);

@@ -1,5 +1,6 @@
 #include "textio/text_reader.h"
 
+#include "textio/charset.h"
 #include "textio/numbers.h"
 #include "textio/termination.h"
 
@@ -47,7 +48,8 @@ std::size_t ordinaryRun(const char* p, std::size_t n) {
 
 } // namespace
 
-TextReader::TextReader(std::string contents) : buf_(std::move(contents)), filled_(buf_.size()) {}
+TextReader::TextReader(std::string contents)
+    : buf_(std::move(contents)), filled_(buf_.size()), aboveAscii_(!isPlainAscii(buf_)) {}
 
 TextReader::TextReader(std::FILE* file) : file_(file) {}
 
@@ -72,6 +74,7 @@ bool TextReader::fill() {
     buf_.resize(n);
     pos_ = 0;
     filled_ += n;
+    if (!aboveAscii_) aboveAscii_ = !isPlainAscii(buf_);
     if (n == 0) {
         if (std::ferror(file_.get())) status_ = fail(std::strerror(errno));
         close();

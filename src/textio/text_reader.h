@@ -57,6 +57,9 @@ class TextReader {
     const Status& status() const { return status_; }
     // Bytes of the file taken so far; for progress shown to the user.
     std::uint64_t consumed() const { return filled_ - (buf_.size() - pos_); }
+    // True once the bytes read in (some perhaps not yet taken) held one
+    // above 127: until then the text is the same in CP437 and UTF-8.
+    bool readAboveAscii() const { return aboveAscii_; }
     void close();
 
   private:
@@ -75,6 +78,7 @@ class TextReader {
     long line_ = 1;
     std::uint64_t filled_ = 0;
     std::size_t lineLimit_ = std::string::npos;
+    bool aboveAscii_ = false;
 };
 
 } // namespace tagwell

@@ -1,8 +1,10 @@
 #include "print/merge_reader.h"
+#include "temp_dir.h"
 #include "textio/text_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,44 @@ TEST(MergeFile, PlainFilesInEitherEncoding) {
                                           MergeFormat::Lines),
                       false, 1),
               (R{{{}, {"J\x81rgen M\x81ller"}}, {{}, {"EUR 5"}}}));
+}
+
+// A file is read through for its encoding only once a byte above 127 is
+// read, far into it or at its start: the records must come out as if the
+// whole file had been looked at first.
+TEST(MergeFile, EncodingOfTheWholeFileWhereverItsFirstHighByteLies) {
+    test::TempDir dir;
+    std::string ascii; // more than one read of the file
+    for (int i = 0; i < 20000; ++i)
+        ascii += "Customer " + std::to_string(i) + "\r\n";
+    const std::string utf8 = "J\xC3\xBCrgen\r\n";
+    struct Case {
+        std::string file;
+        MergeFormat format;
+        std::string first, last; // the first record's line, the last one's
+    } cases[] = {
+        {ascii + utf8, MergeFormat::Lines, "Customer 0", "J\x81rgen"},
+        // A DOS byte anywhere makes the whole file DOS bytes.
+        {ascii + utf8 + "\x82\r\n", MergeFormat::Lines, "Customer 0", "\x82"},
+        {"M\x81ller\r\n" + ascii + utf8, MergeFormat::Lines, "M\x81ller", "J\xC3\xBCrgen"},
+        {"\xEF\xBB\xBF" + ascii + "Ann\r\n", MergeFormat::Lines, "Customer 0", "Ann"},
+        {ascii + "J\xC3\xBCrgen,x\r\n", MergeFormat::Csv, "Customer 0", "J\x81rgen"},
+    };
+    for (const auto& c : cases) {
+        test::writeFile("merge.txt", c.file);
+        auto file = MergeFile::open("merge.txt", false, c.format);
+        ASSERT_TRUE(file);
+        std::vector<std::string> lines;
+        while (!file->atEnd())
+            lines.push_back(file->readRecord(false, 1, 1).lines.at(0));
+        ASSERT_EQ(lines.size(),
+                  static_cast<std::size_t>(std::count(c.file.begin(), c.file.end(), '\n')));
+        EXPECT_EQ(lines.front(), c.first) << c.last;
+        EXPECT_EQ(lines.back(), c.last);
+        if (c.last == "\x82") {
+            EXPECT_EQ(lines[lines.size() - 2], "J\xC3\xBCrgen");
+        }
+    }
 }
 
 // A merge line of any length holds no more than the reader's limit, so
