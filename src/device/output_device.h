@@ -81,6 +81,12 @@ class OutputDevice {
     // Queues bytes, writing them out when the buffer is full. False when a
     // write error was abandoned: the bytes not yet written are dropped.
     bool send(std::string_view bytes);
+    // The same for the bytes make(queue) appends to the queue: made in
+    // place, not copied in.
+    template <class Make> bool sendMade(Make make) {
+        make(buffer_);
+        return pending() < bufferLimit_ || flush();
+    }
     // Writes out everything queued; false when abandoned.
     bool flush();
     // Before the user is asked anything: flushes and completes the job, so

@@ -80,9 +80,9 @@ class PrintLoop {
     // False when the run ended during the row.
     bool printRow(const RunRows& rows) {
         if (editor_.console().readKey() && !ask()) return false;
-        row_.clear();
-        bool whole = rows.append(row_);
-        if (!device_.send(row_)) return abandon();
+        bool whole = true;
+        if (!device_.sendMade([&](std::string& queue) { whole = rows.append(queue); }))
+            return abandon();
         if (!whole) {
             refuse();
             return false;
@@ -124,7 +124,6 @@ class PrintLoop {
     const PrinterProfile& profile_;
     OutputDevice& device_;
     bool pauseDone_ = false;
-    std::string row_; // the bytes of one row, kept to save allocations
 };
 
 } // namespace
