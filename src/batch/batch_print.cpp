@@ -28,7 +28,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kRowBatch = 64 * 1024; // bytes handed to the device at once
+// Bytes handed to the device at once; more to a file, which takes large
+// writes as fast as small ones, and fewer of them cost less.
+constexpr std::size_t kRowBatch = 64 * 1024;
+constexpr std::size_t kFileBatch = 256 * 1024;
 
 Result<fs::path> findLabel(const std::string& name) {
     auto path = resolveTypedName(name, NameUse::Open);
@@ -375,6 +378,7 @@ bool BatchRun::open() {
 void BatchRun::send(RunRows& rows) {
     Progress progress(!options.quiet && ::isatty(STDERR_FILENO), err);
     std::string batch;
+    const std::size_t batchSize = device->bufferLimit() >= kFileBuffer ? kFileBatch : kRowBatch;
     std::uint64_t queued = 0;
     auto hand = [&]() {
         queued += batch.size();
@@ -388,7 +392,7 @@ void BatchRun::send(RunRows& rows) {
             checkTermination();
             tally.sent(queued + batch.size(), r.runRow(), r.labels(), r.lastSerial());
             if (progress.enabled()) progress.update(tally.rows, tally.labels, shareDone(in, r));
-            return batch.size() < kRowBatch || hand();
+            return batch.size() < batchSize || hand();
         });
         if (end != RunEnd::Stopped) hand();
         if (ok) ok = device->endJob();

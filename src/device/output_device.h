@@ -103,6 +103,8 @@ class OutputDevice {
 
     const std::string& name() const { return name_; }
     std::size_t pending() const { return buffer_.size() - written_; }
+    // Bytes queued at which send writes them out.
+    std::size_t bufferLimit() const { return bufferLimit_; }
     // Bytes sent but dropped after a write error was abandoned.
     std::size_t lost() const { return lost_; }
     // Bytes the sink has taken since the device was opened.
