@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace tagwell::e2e {
 namespace {
@@ -72,6 +78,52 @@ TEST(SignalsE2E, InAnOpenFieldTheProgramEndsCleanly) {
     }
 }
 
+// A printer that takes bytes steadily but slowly, played by a FIFO read by
+// a thread: a run to it lasts seconds however fast the program composes.
+class SlowPrinter {
+  public:
+    explicit SlowPrinter(const fs::path& path) {
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_GE(fd_, 0);
+        reader_ = std::thread([this] { read(); });
+    }
+    SlowPrinter(const SlowPrinter&) = delete;
+    SlowPrinter& operator=(const SlowPrinter&) = delete;
+    ~SlowPrinter() { stop(); }
+    std::size_t taken() const { return taken_; }
+    // Stops reading; what was taken.
+    std::string stop() {
+        if (reader_.joinable()) {
+            stop_ = true;
+            reader_.join();
+            ::close(fd_);
+        }
+        return got_;
+    }
+
+  private:
+    void read() {
+        char buf[16384];
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0) {
+                ssize_t n = ::read(fd_, buf, sizeof buf);
+                if (n > 0) {
+                    got_.append(buf, static_cast<std::size_t>(n));
+                    taken_ += static_cast<std::size_t>(n);
+                }
+            }
+            std::this_thread::sleep_for(2ms); // about 8 MB a second at most
+        }
+    }
+    int fd_ = -1;
+    std::string got_;
+    std::atomic<std::size_t> taken_{0};
+    std::atomic<bool> stop_{false};
+    std::thread reader_;
+};
+
 TEST(SignalsE2E, WhileARunPrintsItStopsMidway) {
     std::string many;
     for (int k = 0; k < 200000; ++k)
@@ -84,21 +136,17 @@ TEST(SignalsE2E, WhileARunPrintsItStopsMidway) {
         ws.write("RUN.LBL", " 5 \r\n" + labelLine("1", "HEAD") +
                                 labelLine("1", "%F=MANY.TXT %L=1") + labelLine("1", "") +
                                 labelLine("1", "") + labelLine("1", ""));
-        Terminal t(tagwell(ws));
+        SlowPrinter printer(ws.path() / "printer");
+        Terminal t(tagwell(ws, {"/OUT=printer"}));
         ASSERT_NO_FATAL_FAILURE(loadLabel(t, "RUN"));
         ASSERT_NO_FATAL_FAILURE(downToCount(t));
         ASSERT_NO_FATAL_FAILURE(startRun(t, "1"));
         // Well into the run: a quarter of a megabyte printed, and still going.
-        auto size = [&] {
-            std::error_code ec;
-            auto n = fs::file_size(ws.path() / "out.prn", ec);
-            return ec ? 0 : n;
-        };
-        ASSERT_TRUE(t.waitUntil([&] { return size() > 256 * 1024; })) << t.screenText();
+        ASSERT_TRUE(t.waitUntil([&] { return printer.taken() > 256 * 1024; })) << t.screenText();
         ASSERT_TRUE(t.running()) << "the run ended before the signal";
         t.signal(sig);
         ASSERT_NO_FATAL_FAILURE(expectEndedBy(t, sig));
-        const std::string out = ws.read("out.prn");
+        const std::string out = printer.stop();
         EXPECT_FALSE(out.ends_with("\r\n\x1b@")) << "the run went on to its end";
         EXPECT_NE(out.find("Name 1000"), std::string::npos);
     }
