@@ -118,19 +118,9 @@ ipp_t* cupsDoRequest(http_t* http, ipp_t* request, const char* resource) {
     return real ? real(http, request, resource) : nullptr;
 }
 
-cups_dest_t* cupsGetNamedDest(http_t* http, const char* name, const char* instance) {
-    TAGWELL_CUPS(cupsGetNamedDest);
-    return real ? real(http, name, instance) : nullptr;
-}
-
 const char* cupsGetDefault2(http_t* http) {
     TAGWELL_CUPS(cupsGetDefault2);
     return real ? real(http) : nullptr;
-}
-
-void cupsFreeDests(int num_dests, cups_dest_t* dests) {
-    TAGWELL_CUPS(cupsFreeDests);
-    if (real) real(num_dests, dests);
 }
 
 int cupsCreateJob(http_t* http, const char* name, const char* title, int num_options,
