@@ -23,6 +23,10 @@ std::string serverName() {
     return host + ":" + std::to_string(ippPort());
 }
 
+std::string noAnswer() {
+    return "the print server " + serverName() + " does not answer";
+}
+
 // One connection of our own per job: nothing stays open while the user is
 // asked something, and a server restarted in between is simply met anew.
 class Connection {
@@ -36,7 +40,7 @@ class Connection {
         close();
         http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000,
                              nullptr);
-        if (!http_) return fail("the print server " + serverName() + " does not answer");
+        if (!http_) return fail(noAnswer());
         // libcups asks onTimeout at every tick whether to go on waiting.
         httpSetTimeout(http_, kTickSeconds, onTimeout, this);
         return {};
@@ -58,10 +62,8 @@ class Connection {
     }
     // The same before any job: a server that stays silent does not answer.
     std::string startReason() const {
-        std::string silent = "the print server " + serverName() + " does not answer";
-        if (stalled_ >= kStallTicks) return silent;
-        const char* why = cupsLastErrorString();
-        return why && *why ? why : silent;
+        std::string silent = noAnswer();
+        return stalled_ >= kStallTicks ? silent : reason(silent.c_str());
     }
 
   private:
