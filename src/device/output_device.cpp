@@ -74,7 +74,8 @@ bool OutputDevice::send(std::string_view bytes) {
     if (pending() == 0 && bytes.size() >= bufferLimit_) {
         std::size_t done = 0;
         if (writeOut(bytes, done)) return true;
-        lost_ += bytes.size() - done + sink_->discardJob();
+        lost_ += bytes.size() - done;
+        abandon();
         return false;
     }
     buffer_.append(bytes);
