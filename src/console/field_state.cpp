@@ -13,20 +13,15 @@ constexpr std::string_view kWordSeparators = " ,.-;:=+(<#*{['/\"";
 } // namespace
 
 std::optional<char> acceptCharacter(FieldKind kind, char typed, bool capitalise) {
-    const auto byte = static_cast<std::uint8_t>(typed);
-    switch (kind) {
-    case FieldKind::Numeric:
+    if (kind == FieldKind::Numeric) {
         if (kNumericChars.find(typed) == std::string_view::npos) return std::nullopt;
         return typed;
-    case FieldKind::UpperCase:
-        // Printable CP437 only (typed non-ASCII arrives as CP437 bytes): no
-        // control byte may reach a file name or a label.
-        if (byte < 32 || byte == 127 || byte == 255) return std::nullopt;
-        return toUpperAscii(typed);
-    case FieldKind::Text: break;
     }
-    // Letters and signs of the code page above 127 too, but no control byte.
+    // Printable CP437 only, letters and signs above 127 too (typed non-ASCII
+    // arrives as CP437 bytes): no control byte may reach a file name or a label.
+    const auto byte = static_cast<std::uint8_t>(typed);
     if (byte < 32 || byte == 127 || byte == 255) return std::nullopt;
+    if (kind == FieldKind::UpperCase) return toUpperAscii(typed);
     return capitalise ? cp437Upper(typed) : typed;
 }
 
