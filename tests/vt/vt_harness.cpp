@@ -1,5 +1,7 @@
 #include "vt_harness.h"
 
+#include "temp_dir.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -7,7 +9,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <iterator>
 #include <linux/kd.h>
 #include <linux/vt.h>
 #include <ostream>
@@ -23,17 +24,13 @@
 namespace tagwell::vt {
 
 namespace fs = std::filesystem;
+using test::readFile;
 
 namespace {
 
 // In the lock file of a VT while a harness has it allocated: a VT found
 // allocated with this mark and open nowhere was left by a run that was killed.
 constexpr std::string_view kMark = "allocated by the tagwell VT tests\n";
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string ttyPath(int n) {
     return "/dev/tty" + std::to_string(n);
