@@ -38,10 +38,8 @@ Examples:
 
 struct Parsed {
     std::vector<std::string> words; // LABEL and /OUT=DEVICE
-    long count = 1;
     std::optional<std::string> out;
-    std::optional<long long> serial;
-    BatchOptions options;
+    RunArguments run;
 };
 
 // Splits LABEL from /OUT=DEVICE (any letter case), which may come anywhere.
@@ -59,15 +57,41 @@ void takeWords(Parsed& p) {
     if (!label) throw CLI::RequiredError("LABEL");
     if (device && p.out) throw CLI::ValidationError("give the device once: /OUT= or --out");
     if (device && device->empty()) throw CLI::ValidationError("/OUT= needs a device name");
-    p.options.label = *label;
-    if (device) p.options.device = *device;
-    if (p.out) p.options.device = *p.out;
-    if (p.count == 0) throw CLI::ValidationError("--count: 0 labels prints nothing");
-    p.options.count = static_cast<std::int16_t>(p.count);
-    if (p.serial) p.options.serial = *p.serial;
+    p.run.batch.label = *label;
+    if (device) p.run.batch.device = *device;
+    if (p.out) p.run.batch.device = *p.out;
+    takeRunOptions(p.run);
 }
 
 } // namespace
+
+void addRunOptions(CLI::App* sub, RunArguments& run, const std::string& serialFileText,
+                   const std::string& fromRowText) {
+    sub->add_option("--count,-n", run.count, "labels to print (default 1)")
+        ->type_name("N")
+        ->check(wholeNumber(-32768, 32767, "a whole number from -32768 to 32767"));
+    sub->add_option("--across", run.batch.across, "labels side by side, 1 or 2 (default 1)")
+        ->type_name("1|2")
+        ->check(CLI::IsMember({1, 2}));
+    sub->add_option("--merge", run.batch.merge,
+                    "merge records from FILE in place of the file the label's %F= names; - for "
+                    "standard input")
+        ->type_name("FILE|-");
+    auto* serial =
+        sub->add_option("--serial", run.serial, "start the serial field at N")->type_name("N");
+    sub->add_option("--serial-file", run.batch.serialFile, serialFileText)
+        ->type_name("FILE")
+        ->excludes(serial);
+    sub->add_option("--from-row", run.batch.fromRow, fromRowText)
+        ->type_name("N")
+        ->check(wholeNumber(1, std::numeric_limits<long>::max(), "rows count from 1"));
+}
+
+void takeRunOptions(RunArguments& run) {
+    if (run.count == 0) throw CLI::ValidationError("--count: 0 labels prints nothing");
+    run.batch.count = static_cast<std::int16_t>(run.count);
+    if (run.serial) run.batch.serial = *run.serial;
+}
 
 void addPrintCommand(CLI::App& cli, const std::vector<std::string>& words, int& status) {
     auto p = std::make_shared<Parsed>();
@@ -76,36 +100,19 @@ void addPrintCommand(CLI::App& cli, const std::vector<std::string>& words, int& 
     sub->add_option("LABEL", p->words, "the label file, and /OUT=DEVICE (default LPT1:)")
         ->required()
         ->option_text("[/OUT=DEVICE]");
-    sub->add_option("--count,-n", p->count, "labels to print (default 1)")
-        ->type_name("N")
-        ->check(wholeNumber(-32768, 32767, "a whole number from -32768 to 32767"));
-    sub->add_option("--across", p->options.across, "labels side by side, 1 or 2 (default 1)")
-        ->type_name("1|2")
-        ->check(CLI::IsMember({1, 2}));
-    sub->add_option("--merge", p->options.merge,
-                    "merge records from FILE in place of the file the label's %F= names; - for "
-                    "standard input")
-        ->type_name("FILE|-");
-    auto* serial =
-        sub->add_option("--serial", p->serial, "start the serial field at N")->type_name("N");
-    sub->add_option("--serial-file", p->options.serialFile,
-                    "start the serial field at the number in FILE, and write the next one back "
-                    "after a run that sent every byte")
-        ->type_name("FILE")
-        ->excludes(serial);
-    sub->add_option("--from-row", p->options.fromRow,
-                    "send the run from the start of row N, as if rows 1 to N-1 had been printed")
-        ->type_name("N")
-        ->check(wholeNumber(1, std::numeric_limits<long>::max(), "rows count from 1"));
-    sub->add_option("--profile", p->options.profile,
+    addRunOptions(sub, p->run,
+                  "start the serial field at the number in FILE, and write the next one back "
+                  "after a run that sent every byte",
+                  "send the run from the start of row N, as if rows 1 to N-1 had been printed");
+    sub->add_option("--profile", p->run.batch.profile,
                     "the printer profile: a file, or the name of a bundled profile")
         ->type_name("FILE|NAME");
-    sub->add_flag("--quiet,-q", p->options.quiet, "no progress line and no summary");
+    sub->add_flag("--quiet,-q", p->run.batch.quiet, "no progress line and no summary");
     sub->add_option("--out", p->out, "the device, as /OUT=DEVICE")->type_name("DEVICE");
     sub->callback([p, &words, &status] {
         takeWords(*p);
-        p->options.words = words;
-        status = runBatchPrint(p->options, std::cerr);
+        p->run.batch.words = words;
+        status = runBatchPrint(p->run.batch, std::cerr);
     });
 }
 

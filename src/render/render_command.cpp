@@ -2,6 +2,7 @@
 
 #include "batch/batch_print.h"
 #include "batch/cli_checks.h"
+#include "batch/print_command.h"
 #include "label/line_geometry.h"
 #include "print/run_rows.h"
 #include "profile/printer_profile.h"
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <limits>
 #include <memory>
 #include <set>
 
@@ -228,9 +228,7 @@ Examples:
 
 void addPreviewCommand(CLI::App& cli, int& status) {
     struct Parsed {
-        BatchOptions batch;
-        long count = 1;
-        std::optional<long long> serial;
+        RunArguments run;
         PictureOptions picture;
     };
     auto p = std::make_shared<Parsed>();
@@ -244,33 +242,13 @@ Examples:
   tagwell preview ADDRESS --count 6 --across 2 -o address.png
   tagwell preview MAILING --profile ibm-proprinter --rows 5 -o mailing.png
 )");
-    sub->add_option("LABEL", p->batch.label, "the label file")->required()->type_name("");
-    sub->add_option("--count,-n", p->count, "labels to print (default 1)")
-        ->type_name("N")
-        ->check(wholeNumber(-32768, 32767, "a whole number from -32768 to 32767"));
-    sub->add_option("--across", p->batch.across, "labels side by side, 1 or 2 (default 1)")
-        ->type_name("1|2")
-        ->check(CLI::IsMember({1, 2}));
-    sub->add_option("--merge", p->batch.merge,
-                    "merge records from FILE in place of the file the label's %F= names; - for "
-                    "standard input")
-        ->type_name("FILE|-");
-    auto* serial =
-        sub->add_option("--serial", p->serial, "start the serial field at N")->type_name("N");
-    sub->add_option("--serial-file", p->batch.serialFile,
-                    "start the serial field at the number in FILE (it is not written)")
-        ->type_name("FILE")
-        ->excludes(serial);
-    sub->add_option("--from-row", p->batch.fromRow,
-                    "draw the run from the start of row N, as if rows 1 to N-1 had been printed")
-        ->type_name("N")
-        ->check(wholeNumber(1, std::numeric_limits<long>::max(), "rows count from 1"));
+    sub->add_option("LABEL", p->run.batch.label, "the label file")->required()->type_name("");
+    addRunOptions(sub, p->run, "start the serial field at the number in FILE (it is not written)",
+                  "draw the run from the start of row N, as if rows 1 to N-1 had been printed");
     addPictureOptions(sub, p->picture);
     sub->callback([p, &status] {
-        if (p->count == 0) throw CLI::ValidationError("--count: 0 labels prints nothing");
-        p->batch.count = static_cast<std::int16_t>(p->count);
-        if (p->serial) p->batch.serial = *p->serial;
-        status = runPreview(p->batch, p->picture);
+        takeRunOptions(p->run);
+        status = runPreview(p->run.batch, p->picture);
     });
 }
 
