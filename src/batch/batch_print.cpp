@@ -335,6 +335,10 @@ Result<PrinterProfile> loadProfileNamed(const std::optional<std::string>& wanted
     return std::move(in.profile);
 }
 
+std::string mergeName(const RunInputs& in) {
+    return in.mergePath.empty() ? std::string("standard input") : in.mergePath.string();
+}
+
 Result<RunInputs> loadRunInputs(const BatchOptions& options) {
     RunInputs in;
     Status checks[] = {readLabel(in, options.label), readProfile(in, options.profile),
@@ -415,8 +419,7 @@ int BatchRun::report(const RunRows& rows) {
     if (end == RunEnd::Refused)
         problem = labelLine(in, rows.refusedLine()) + ": pitch is not one of 1 to 8";
     else if (!rows.status())
-        problem = (in.mergePath.empty() ? std::string("standard input") : in.mergePath.string()) +
-                  ": " + rows.status().reason();
+        problem = mergeName(in) + ": " + rows.status().reason();
     else if (signal)
         problem = "stopped by signal " + std::to_string(signal);
     else if (!ok)

@@ -45,6 +45,9 @@ struct RunInputs {
     double serialShift = 0;                  // for RunRows
 };
 
+// The merge file as messages name it.
+std::string mergeName(const RunInputs& in);
+
 // Reads the label, the profile, the merge file (opened, not read) and the
 // serial start; a failure is one line naming the file, the line and why.
 Result<RunInputs> loadRunInputs(const BatchOptions& options);

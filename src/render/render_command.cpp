@@ -187,8 +187,7 @@ int runPreview(BatchOptions batch, const PictureOptions& o) {
         problem = "line " + std::to_string(rows.refusedLine()) +
                   ": pitch is not one of 1 to 8; the run stops there";
     else if (!rows.status())
-        problem = (in.mergePath.empty() ? std::string("standard input") : in.mergePath.string()) +
-                  ": " + rows.status().reason();
+        problem = mergeName(in) + ": " + rows.status().reason();
     if (!problem.empty()) renderer.addNote({"tagwell print would stop: " + problem + ".", true});
     int status = finishPicture(renderer.finish(), o, me);
     if (!problem.empty()) {
