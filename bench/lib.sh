@@ -1,5 +1,5 @@
 # Helpers for driving tagwell in a private tmux server, and the inputs of the
-# print benchmarks; sourced by bench/run and bench/print.
+# print benchmarks; sourced by bench/run, bench/print and bench/render.
 # Every session gets its own server (-L), so nothing here touches the user's
 # tmux or another run of the benchmarks.
 
