@@ -86,16 +86,17 @@ void StreamReader::endRow() {
     if (rowStarted_) closeRow();
 }
 
-void StreamReader::lineFeed(long feed216) {
-    if (rowsByCaller_) {
-        markLine();
-        rowHasFullLine_ = true;
-    } else if (!lineHasBytes_ && rowStarted_) {
+void StreamReader::endLine() {
+    if (!lineHasBytes_ && rowStarted_)
         closeRow(); // a line with nothing but its line end closes the row
-    } else if (lineHasBytes_) {
+    else if (lineHasBytes_)
         rowHasFullLine_ = true;
-    }
     lineHasBytes_ = false;
+}
+
+void StreamReader::lineFeed(long feed216) {
+    if (rowsByCaller_) markLine(); // every line is a label line
+    endLine();
     y216_ += feed216;
     x_ = 0;
     st_.wideLine = false;
@@ -281,12 +282,7 @@ void StreamReader::count(std::string_view bytes) {
                 rowStarted_ = true;
             }
         if (!hit) break;
-        if (!lineHasBytes_ && rowStarted_) {
-            closeRow();
-        } else if (lineHasBytes_) {
-            rowHasFullLine_ = true;
-        }
-        lineHasBytes_ = false;
+        endLine();
         i = end + 1;
     }
 }

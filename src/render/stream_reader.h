@@ -94,6 +94,7 @@ class StreamReader {
     void apply(const Command& c, int styleLetter);
     void applyCode(const ProfileCode& code);
     void printable(std::uint8_t byte);
+    void endLine();
     void lineFeed(long feed216);
     void interpret(std::string_view code, int styleLetter);
     void markLine();
