@@ -135,12 +135,9 @@ ParseStatus escape(std::string_view b, CommandSet set, Command& out) {
             make(Op::relativePos, 4, static_cast<std::int16_t>(byteAt(b, 2) | (byteAt(b, 3) << 8)));
         return ParseStatus::complete;
     case '*': {
-        if (b.size() < 5) return ParseStatus::needMore;
+        if (b.size() < 3) return ParseStatus::needMore;
         std::uint8_t mode = byteAt(b, 2);
-        std::size_t per = mode >= 71 ? 6 : mode >= 32 ? 3 : 1;
-        out = make(Op::notShown, 5);
-        out.skip = (byteAt(b, 3) + 256u * byteAt(b, 4)) * per;
-        return ParseStatus::complete;
+        return withData(3, mode >= 71 ? 6 : mode >= 32 ? 3 : 1);
     }
     case 'K':
     case 'L':
@@ -148,10 +145,7 @@ ParseStatus escape(std::string_view b, CommandSet set, Command& out) {
     case 'Z': return withData(2, 1);
     case '^':
         if (ibm) return withParams(1, Op::notShown); // one character from the table
-        if (b.size() < 5) return ParseStatus::needMore;
-        out = make(Op::notShown, 5);
-        out.skip = (byteAt(b, 3) + 256u * byteAt(b, 4)) * 2;
-        return ParseStatus::complete;
+        return withData(3, 2);
     case '(':
     case '[': return withData(3, 1);
     case '=':
