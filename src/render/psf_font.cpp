@@ -146,23 +146,24 @@ GlyphSet cp437Glyphs(const std::vector<const PsfFont*>& fonts) {
                         rows[static_cast<std::size_t>(y)] |= 1u << (set.width - 1 - x);
             }
         }
-        set.found[static_cast<std::size_t>(byte)] = true;
     };
+    auto glyphFor = [](const PsfFont& font, char32_t cp) {
+        auto it = font.glyphOf.find(cp);
+        return it == font.glyphOf.end() || it->second >= font.glyphCount ? -1 : it->second;
+    };
+    const int replacement = glyphFor(first, U'\uFFFD');
     for (int byte = 0; byte < 256; ++byte) {
         char32_t cp = cp437ToUnicode(static_cast<std::uint8_t>(byte));
+        bool& found = set.found[static_cast<std::size_t>(byte)];
         for (const PsfFont* font : fonts) {
-            auto it = font->glyphOf.find(cp);
-            if (it == font->glyphOf.end() || it->second >= font->glyphCount) continue;
-            take(byte, *font, it->second);
+            int glyph = glyphFor(*font, cp);
+            if (glyph < 0) continue;
+            take(byte, *font, glyph);
+            found = true;
             break;
         }
-        if (set.found[static_cast<std::size_t>(byte)]) continue;
-        // No font has it: the replacement character, or a filled box.
-        auto it = first.glyphOf.find(U'\uFFFD');
-        if (it != first.glyphOf.end() && it->second < first.glyphCount) {
-            take(byte, first, it->second);
-            set.found[static_cast<std::size_t>(byte)] = false;
-        }
+        // No font has it: the first font's replacement character, if it has one.
+        if (!found && replacement >= 0) take(byte, first, replacement);
     }
     return set;
 }

@@ -31,8 +31,8 @@ Result<PsfFont> parsePsf(std::string_view bytes);
 // Reads a font file, gzip-compressed or not.
 Result<PsfFont> loadPsf(const std::filesystem::path& path);
 
-// The 256 glyphs of code page 437 in one cell size, 8 rows tall at most 32
-// columns wide; each row is a bit mask, bit (width - 1 - x) for column x.
+// The 256 glyphs of code page 437 in one cell size, at most 16 rows tall and
+// 32 columns wide; each row is a bit mask, bit (width - 1 - x) for column x.
 struct GlyphSet {
     int width = 8;
     int height = 8;
