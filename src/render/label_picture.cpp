@@ -301,7 +301,7 @@ bool LabelPicture::print(const Placement& p) {
     const Bounds b{shape->minX + p.x, shape->maxX + p.x, shape->minY + p.y, shape->maxY + p.y};
     const bool in = inside(p, b);
     double r = dotRadius_ / layout_.dpi;
-    if (b.maxX + r < -kLinerMarginInches || b.minY + r < -kTopMarginInches ||
+    if (b.maxX + r < -kLinerMarginInches || b.maxY + r < -kTopMarginInches ||
         b.minX - r > static_cast<double>(width_) / layout_.dpi ||
         b.minY - r > static_cast<double>(stockHeight_) / layout_.dpi || cut_)
         return in;
