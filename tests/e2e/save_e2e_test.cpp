@@ -50,13 +50,7 @@ TEST(SaveE2E, EscAfterAFailedSaveGoesOnAndALinkStays) {
     ASSERT_TRUE(shows(t, "Enter file name (without extension): "));
     t.type("SHELF\r");
     ASSERT_NO_FATAL_FAILURE(downToCount(t));
-    t.type("1\rY\r");
-    ASSERT_TRUE(shows(t, "Filename: "));
-    t.type("LINK\r");
-    ASSERT_TRUE(shows(t, "1-across labels or 2-across?"));
-    t.type("1\r");
-    ASSERT_TRUE(shows(t, "Press any key to start."));
-    t.type("x");
+    ASSERT_NO_FATAL_FAILURE(startRun(t, "1", "LINK"));
     ASSERT_NO_FATAL_FAILURE(quitAtMenu(t));
     EXPECT_TRUE(fs::is_symlink(ws.path() / "LINK.LBL")) << "the link was replaced by a file";
     EXPECT_EQ(ws.read("real/TARGET.LBL"), label);

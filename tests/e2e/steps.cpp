@@ -44,10 +44,16 @@ void downToCount(Terminal& t) {
     ASSERT_TRUE(shows(t, "How many labels?  "));
 }
 
-void startRun(Terminal& t, const std::string& count) {
+void startRun(Terminal& t, const std::string& count, const std::string& saveAs) {
     t.type(count + "\r");
     ASSERT_TRUE(shows(t, "Save label to disk? "));
-    t.type("N\r");
+    if (saveAs.empty()) {
+        t.type("N\r");
+    } else {
+        t.type("Y\r");
+        ASSERT_TRUE(shows(t, "Filename: "));
+        t.type(saveAs + "\r");
+    }
     ASSERT_TRUE(shows(t, "1-across labels or 2-across? "));
     t.type("1\r");
     ASSERT_TRUE(shows(t, "Press any key to start."));

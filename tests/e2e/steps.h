@@ -29,8 +29,9 @@ void openFromMenu(Terminal& t, const std::string& name);
 // pitch field to "How many labels?  ".
 void downToCount(Terminal& t);
 
-// At "How many labels?  ": the count, no save, one across, a key to start.
-void startRun(Terminal& t, const std::string& count);
+// At "How many labels?  ": the count, the save offer answered (a name, or
+// none), one across, a key to start.
+void startRun(Terminal& t, const std::string& count, const std::string& saveAs = "");
 
 // Esc at the main menu: a normal end with the terminal modes restored.
 void quitAtMenu(Terminal& t);

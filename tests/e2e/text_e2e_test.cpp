@@ -42,24 +42,6 @@ std::string label(std::string_view line1, std::string_view line2 = "",
                                          << t.screenText();
 }
 
-// At "How many labels?  ": one label, the save offer answered (a name, or
-// none), one across, started; back at the menu when the run has ended.
-void printOne(Terminal& t, const std::string& saveAs = "") {
-    t.type("1\r");
-    ASSERT_TRUE(shows(t, "Save label to disk? "));
-    if (saveAs.empty()) {
-        t.type("N\r");
-    } else {
-        t.type("Y\r");
-        ASSERT_TRUE(shows(t, "Filename: "));
-        t.type(saveAs + "\r");
-    }
-    ASSERT_TRUE(shows(t, "1-across labels or 2-across? "));
-    t.type("1\r");
-    ASSERT_TRUE(shows(t, "Press any key to start."));
-    t.type("x");
-}
-
 TEST(TextE2E, TypedLettersAreSavedAndPrintedInCp437AndTheCutNameLoadsAgain) {
     Workspace ws;
     ws.writeProfile();
@@ -76,7 +58,7 @@ TEST(TextE2E, TypedLettersAreSavedAndPrintedInCp437AndTheCutNameLoadsAgain) {
         for (int i = 0; i < 4; ++i)
             t.key(VTERM_KEY_DOWN);
         ASSERT_TRUE(shows(t, "How many labels?  "));
-        ASSERT_NO_FATAL_FAILURE(printOne(t, "customer-address"));
+        ASSERT_NO_FATAL_FAILURE(startRun(t, "1", "customer-address"));
         ASSERT_NO_FATAL_FAILURE(quitAtMenu(t));
     }
     const std::string text = "M\x81ller x L\xA2"
@@ -122,7 +104,7 @@ TEST(TextE2E, Utf8FilesPrintInCp437AndTheLabelIsWrittenBackInUtf8) {
     ASSERT_TRUE(cursorAt(t, 11, 4));
     ASSERT_NO_FATAL_FAILURE(downToCount(t));
     // Saved over the file it came from: folder and name found without regard to case.
-    ASSERT_NO_FATAL_FAILURE(printOne(t, "MYLABELS/TEST"));
+    ASSERT_NO_FATAL_FAILURE(startRun(t, "1", "MYLABELS/TEST"));
     ASSERT_NO_FATAL_FAILURE(quitAtMenu(t));
 
     const std::string out = ws.read("out.prn");
@@ -157,7 +139,7 @@ TEST(TextE2E, DosFilesStayByteForByte) {
     ASSERT_NO_FATAL_FAILURE(openFromMenu(t, "DOS"));
     ASSERT_TRUE(cursorAt(t, 11, 4));
     ASSERT_NO_FATAL_FAILURE(downToCount(t));
-    ASSERT_NO_FATAL_FAILURE(printOne(t, "DOS"));
+    ASSERT_NO_FATAL_FAILURE(startRun(t, "1", "DOS"));
     ASSERT_NO_FATAL_FAILURE(quitAtMenu(t));
     EXPECT_EQ(ws.read("DOS.LBL"), dosLabel);
     EXPECT_EQ(count(ws.read("out.prn"), "M\x81ller \xDB"), 1u);
@@ -176,7 +158,7 @@ TEST(TextE2E, CsvMergeFilesWithAndWithoutCountsAndHeader) {
     ASSERT_NO_FATAL_FAILURE(openFromMenu(t, "COUNTED"));
     ASSERT_TRUE(cursorAt(t, 11, 4));
     ASSERT_NO_FATAL_FAILURE(downToCount(t));
-    ASSERT_NO_FATAL_FAILURE(printOne(t));
+    ASSERT_NO_FATAL_FAILURE(startRun(t, "1"));
     // Two labels of the first record: the automatic question after row 2.
     ASSERT_TRUE(shows(t, "<1> Continue  <2> Abort ?  "));
     t.type("1\r");
@@ -196,7 +178,7 @@ TEST(TextE2E, CsvMergeFilesWithAndWithoutCountsAndHeader) {
     t.type("PLAIN\r");
     ASSERT_TRUE(cursorAt(t, 11, 4));
     ASSERT_NO_FATAL_FAILURE(downToCount(t));
-    ASSERT_NO_FATAL_FAILURE(printOne(t));
+    ASSERT_NO_FATAL_FAILURE(startRun(t, "1"));
     ASSERT_NO_FATAL_FAILURE(quitAtMenu(t));
     const std::string plain = ws.read("out.prn").substr(counted.size());
     for (const char* line : {"Count", "Name", "Smith, John", "Flat 3 The Mews"})
