@@ -47,6 +47,13 @@ struct PrintWorkspace : Workspace {
         write("ASSET.LBL", kLabel);
         write("NAMES.TXT", "Ann\r\n1 High St\r\nBo\r\n2 Low Rd\r\n");
     }
+    // NAMES.TXT of n records, a name and a street each.
+    void writeNames(int n) {
+        std::string names;
+        for (int i = 0; i < n; ++i)
+            names += "Name " + std::to_string(i) + "\r\nStreet " + std::to_string(i) + "\r\n";
+        write("NAMES.TXT", names);
+    }
 };
 
 TEST(PrintE2E, UsageErrorsAndHelp) {
@@ -169,10 +176,7 @@ TEST(PrintE2E, ARunReachesACupsQueueWholeAsOneJob) {
     PrintWorkspace ws;
     // Enough rows for many writes to the server, and more than a megabyte,
     // the size at which the screens' runs begin a new job.
-    std::string names;
-    for (int i = 0; i < 8000; ++i)
-        names += "Name " + std::to_string(i) + "\r\nStreet " + std::to_string(i) + "\r\n";
-    ws.write("NAMES.TXT", names);
+    ws.writeNames(8000);
     Ran file = shell(ws, "\"$TAGWELL\" print ASSET --count 2 -q /OUT=file.prn");
     ASSERT_EQ(file.status, 0) << file.err;
     Ran cups =
@@ -199,10 +203,7 @@ TEST(PrintE2E, ARunReachesACupsQueueWholeAsOneJob) {
 // that tagwell print sends for the same label.
 TEST(PrintE2E, AKeyStopsTheScreensRunMidwayAndTheBytesMatchTagwellPrint) {
     PrintWorkspace ws;
-    std::string names;
-    for (int i = 0; i < 100000; ++i)
-        names += "Name " + std::to_string(i) + "\r\nStreet " + std::to_string(i) + "\r\n";
-    ws.write("NAMES.TXT", names);
+    ws.writeNames(100000);
     Ran batch = shell(ws, "\"$TAGWELL\" print ASSET -q /OUT=batch.prn");
     ASSERT_EQ(batch.status, 0) << batch.err;
     const std::string whole = ws.read("batch.prn");
