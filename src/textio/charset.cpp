@@ -5,7 +5,6 @@
 #include "textio/ascii.h"
 #include "textio/text_reader.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -243,13 +242,7 @@ Utf8ToCp437::~Utf8ToCp437() {
 
 std::string Utf8ToCp437::convert(std::string_view utf8) {
     // Plain ASCII is the same in both; most lines of most files are.
-    bool ascii = true;
-    for (char c : utf8)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii) return std::string(utf8);
+    if (isPlainAscii(utf8)) return std::string(utf8);
     return runConverter(cd_, utf8);
 }
 
@@ -259,9 +252,7 @@ std::string utf8ToCp437(std::string_view utf8) {
 
 std::string cp437ToUtf8(std::string_view cp437) {
     // ASCII is the same in both, and opening a converter loads a module.
-    if (std::all_of(cp437.begin(), cp437.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return std::string(cp437);
+    if (isPlainAscii(cp437)) return std::string(cp437);
     iconv_t cd = openConverter("UTF-8", "CP437");
     std::string out = runConverter(cd, cp437);
     if (cd != noConverter()) iconv_close(cd);
