@@ -27,6 +27,11 @@ std::optional<Bars> serialBars(std::string_view text) {
     return Bars{open, close};
 }
 
+// The start number written between the bars.
+double barsNumber(std::string_view text, Bars bars) {
+    return parseNumber(text.substr(bars.open + 1, bars.close - bars.open - 1));
+}
+
 // Copies text into field from position from (from 0); nothing passes the end.
 void writeInto(char* field, std::size_t size, std::size_t from, std::string_view text) {
     if (from >= size) return;
@@ -64,7 +69,7 @@ void serialCharacters(std::size_t w, std::int64_t value, char* out) {
 std::optional<double> serialStart(std::string_view text) {
     auto bars = serialBars(text);
     if (!bars) return std::nullopt;
-    return parseNumber(text.substr(bars->open + 1, bars->close - bars->open - 1));
+    return barsNumber(text, *bars);
 }
 
 std::string fillSerialField(std::string_view text, std::int64_t value) {
@@ -171,7 +176,7 @@ void PreparedLine::placeText(std::string_view text) {
     if (auto bars = serialBars(text)) {
         width_ = bars->close - bars->open;
         open_ = bars->open;
-        start_ = *serialStart(text) + serialShift_;
+        start_ = barsNumber(text, *bars) + serialShift_;
         overlap_ = right_ && leftAt_ + text.size() > rightAt_;
         if (overlap_) text_.assign(text);
     }
