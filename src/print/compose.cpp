@@ -84,7 +84,7 @@ std::optional<int> fitPitch(long pitchValue, std::size_t textLength,
     return PitchTable(profile).fit(pitchValue, textLength);
 }
 
-PitchTable::PitchTable(const PrinterProfile& profile) : profile_(&profile) {
+PitchTable::PitchTable(const PrinterProfile& profile) {
     for (int k = 1; k <= kPitchCount; ++k) {
         cpl_[k] = profile.charsPerLine(k);
         gap_[k] = acrossGap(profile.pitches[static_cast<std::size_t>(k - 1)].cpi);

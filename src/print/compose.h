@@ -37,7 +37,6 @@ ComposedLine composeLabelLine(const LabelLine& line, const LineRequest& request,
 class PitchTable {
   public:
     explicit PitchTable(const PrinterProfile& profile);
-    const PrinterProfile& profile() const { return *profile_; }
     // Characters per line of pitch k (0..8; 0 has none).
     int charsPerLine(int k) const { return cpl_[static_cast<std::size_t>(k)]; }
     int gap(int k) const { return gap_[static_cast<std::size_t>(k)]; }
@@ -45,7 +44,6 @@ class PitchTable {
     std::optional<int> fit(long pitchValue, std::size_t textLength) const;
 
   private:
-    const PrinterProfile* profile_;
     int cpl_[9] = {};
     int gap_[9] = {};
 };
