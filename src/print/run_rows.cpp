@@ -22,22 +22,11 @@ bool RunRows::next() {
             // A pass that reads nothing and prints nothing would repeat for
             // ever without a chance to interrupt it.
             bool endless = mergeFile_ && !readSomething_ && run_.rows == 0;
-            if (!more || endless) {
-                // A file that fails to read looks at its end: it is not.
-                if (mergeFile_ && !mergeFile_->status()) status_ = mergeFile_->status();
-                mergeFile_.reset();
-                ended_ = true;
-                return false;
-            }
+            if (!more || endless) return finish();
         }
         started_ = true;
         readSomething_ = more && startPass();
-        if (mergeFile_ && !mergeFile_->status()) {
-            status_ = mergeFile_->status();
-            mergeFile_.reset();
-            ended_ = true;
-            return false;
-        }
+        if (mergeFile_ && !mergeFile_->status()) return finish();
         run_.rows = rowsFor(run_.labelCount, run_.across);
         row_ = 0;
         if (run_.rows > 0) prepare();
@@ -45,6 +34,14 @@ bool RunRows::next() {
     ++row_;
     ++runRow_;
     return true;
+}
+
+bool RunRows::finish() {
+    // A file that fails to read looks at its end: it is not.
+    if (mergeFile_ && !mergeFile_->status()) status_ = mergeFile_->status();
+    mergeFile_.reset();
+    ended_ = true;
+    return false;
 }
 
 bool RunRows::startPass() {

@@ -48,6 +48,8 @@ class RunRows {
     int refusedLine() const;
 
   private:
+    // Ends the run, the merge file closed and its failure kept; false.
+    bool finish();
     // Reads the pass's merge record; the file holds one more.
     bool startPass();
     void prepare();
