@@ -17,7 +17,7 @@ constexpr std::size_t kCellWidth = 16;
 constexpr std::size_t kRowWidth = 80;
 
 bool isLabelName(const std::string& name) {
-    return name.size() >= 4 && equalsIgnoreCase(name.substr(name.size() - 4), ".LBL");
+    return endsWithIgnoreCase(name, ".LBL");
 }
 
 // A name padded to whole cells, with at least one blank after it; a name

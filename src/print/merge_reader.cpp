@@ -171,9 +171,7 @@ MergeFile& MergeFile::operator=(MergeFile&&) noexcept = default;
 MergeFile::~MergeFile() = default;
 
 MergeFormat mergeFormatOf(std::string_view name) {
-    return name.size() >= 4 && equalsIgnoreCase(name.substr(name.size() - 4), ".CSV")
-               ? MergeFormat::Csv
-               : MergeFormat::Lines;
+    return endsWithIgnoreCase(name, ".CSV") ? MergeFormat::Csv : MergeFormat::Lines;
 }
 
 Result<MergeFile> MergeFile::open(const std::filesystem::path& path, bool skipHeader,

@@ -35,5 +35,9 @@ constexpr bool equalsIgnoreCase(std::string_view a, std::string_view b) {
         if (toUpperAscii(a[i]) != toUpperAscii(b[i])) return false;
     return true;
 }
+constexpr bool endsWithIgnoreCase(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() &&
+           equalsIgnoreCase(s.substr(s.size() - suffix.size()), suffix);
+}
 
 } // namespace tagwell
