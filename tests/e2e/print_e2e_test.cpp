@@ -208,22 +208,21 @@ TEST(PrintE2E, AKeyStopsTheScreensRunMidwayAndTheBytesMatchTagwellPrint) {
     ASSERT_EQ(batch.status, 0) << batch.err;
     const std::string whole = ws.read("batch.prn");
 
-    Terminal t(tagwell(ws));
+    // A printer that reads slowly keeps the run going until the key is seen.
+    SlowPrinter printer(ws.path() / "printer");
+    Terminal t(tagwell(ws, {"/OUT=printer"}));
     ASSERT_NO_FATAL_FAILURE(openFromMenu(t, "ASSET"));
     ASSERT_NO_FATAL_FAILURE(downToCount(t));
     ASSERT_NO_FATAL_FAILURE(startRun(t, "1"));
-    auto size = [&] {
-        std::error_code ec;
-        auto n = std::filesystem::file_size(ws.path() / "out.prn", ec);
-        return ec ? 0 : n;
-    };
+    auto size = [&] { return printer.taken(); };
     ASSERT_TRUE(t.waitUntil([&] { return size() > 64 * 1024; })) << t.screenText();
     t.type("x");
     ASSERT_TRUE(t.waitForText("<1> Continue  <2> Abort ?")) << t.screenText();
     EXPECT_LT(size(), whole.size()) << "the question came only at the end";
     t.type("1\r");
     ASSERT_NO_FATAL_FAILURE(quitAtMenu(t));
-    EXPECT_TRUE(ws.read("out.prn") == whole) << ws.read("out.prn").size() << " of " << whole.size();
+    const std::string out = printer.stop();
+    EXPECT_TRUE(out == whole) << out.size() << " of " << whole.size();
 }
 
 } // namespace

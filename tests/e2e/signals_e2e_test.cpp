@@ -5,16 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
-#include <poll.h>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 namespace tagwell::e2e {
 namespace {
@@ -77,52 +71,6 @@ TEST(SignalsE2E, InAnOpenFieldTheProgramEndsCleanly) {
         EXPECT_EQ(ws.read("out.prn"), "");
     }
 }
-
-// A printer that takes bytes steadily but slowly, played by a FIFO read by
-// a thread: a run to it lasts seconds however fast the program composes.
-class SlowPrinter {
-  public:
-    explicit SlowPrinter(const fs::path& path) {
-        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
-        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        EXPECT_GE(fd_, 0);
-        reader_ = std::thread([this] { read(); });
-    }
-    SlowPrinter(const SlowPrinter&) = delete;
-    SlowPrinter& operator=(const SlowPrinter&) = delete;
-    ~SlowPrinter() { stop(); }
-    std::size_t taken() const { return taken_; }
-    // Stops reading; what was taken.
-    std::string stop() {
-        if (reader_.joinable()) {
-            stop_ = true;
-            reader_.join();
-            ::close(fd_);
-        }
-        return got_;
-    }
-
-  private:
-    void read() {
-        char buf[16384];
-        while (!stop_) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 10) > 0) {
-                ssize_t n = ::read(fd_, buf, sizeof buf);
-                if (n > 0) {
-                    got_.append(buf, static_cast<std::size_t>(n));
-                    taken_ += static_cast<std::size_t>(n);
-                }
-            }
-            std::this_thread::sleep_for(2ms); // about 8 MB a second at most
-        }
-    }
-    int fd_ = -1;
-    std::string got_;
-    std::atomic<std::size_t> taken_{0};
-    std::atomic<bool> stop_{false};
-    std::thread reader_;
-};
 
 TEST(SignalsE2E, WhileARunPrintsItStopsMidway) {
     std::string many;

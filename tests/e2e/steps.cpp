@@ -1,5 +1,10 @@
 #include "steps.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tagwell::e2e {
 
 Launch tagwell(const Workspace& ws, std::vector<std::string> args) {
@@ -65,6 +70,37 @@ void quitAtMenu(Terminal& t) {
     t.key(VTERM_KEY_ESCAPE);
     ASSERT_EQ(t.waitForExit(), 0) << t.screenText() << t.errorOutput();
     EXPECT_TRUE(sameModes(t.modesBefore(), t.modesNow())) << "terminal modes not restored";
+}
+
+SlowPrinter::SlowPrinter(const std::filesystem::path& path) {
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(fd_, 0);
+    reader_ = std::thread([this] { read(); });
+}
+
+std::string SlowPrinter::stop() {
+    if (reader_.joinable()) {
+        stop_ = true;
+        reader_.join();
+        ::close(fd_);
+    }
+    return got_;
+}
+
+void SlowPrinter::read() {
+    char buf[65536];
+    while (!stop_) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 10) > 0) {
+            ssize_t n = ::read(fd_, buf, sizeof buf);
+            if (n > 0) {
+                got_.append(buf, static_cast<std::size_t>(n));
+                taken_ += static_cast<std::size_t>(n);
+            }
+        }
+        std::this_thread::sleep_for(2ms);
+    }
 }
 
 } // namespace tagwell::e2e

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace tagwell::e2e {
@@ -35,5 +39,27 @@ void startRun(Terminal& t, const std::string& count, const std::string& saveAs =
 
 // Esc at the main menu: a normal end with the terminal modes restored.
 void quitAtMenu(Terminal& t);
+
+// A printer that takes bytes steadily but slowly (64 KB every 2 ms at most),
+// played by a FIFO at `path` read by a thread: a run to it lasts seconds
+// however fast the program composes.
+class SlowPrinter {
+  public:
+    explicit SlowPrinter(const std::filesystem::path& path);
+    SlowPrinter(const SlowPrinter&) = delete;
+    SlowPrinter& operator=(const SlowPrinter&) = delete;
+    ~SlowPrinter() { stop(); }
+    std::size_t taken() const { return taken_; }
+    // Stops reading; what was taken.
+    std::string stop();
+
+  private:
+    void read();
+    int fd_ = -1;
+    std::string got_;
+    std::atomic<std::size_t> taken_{0};
+    std::atomic<bool> stop_{false};
+    std::thread reader_;
+};
 
 } // namespace tagwell::e2e
