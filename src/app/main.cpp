@@ -60,6 +60,8 @@ int runInteractive(const std::string& deviceName) {
         runApp(session);
         Status closed = device->close();
         terminal.restore();
+        // Said when the screens are gone, where the user can read it.
+        std::cerr << profileWarnings(profile, "tagwell: ");
         if (!closed) {
             std::cerr << "tagwell: " << closed.reason() << '\n';
             return 1;

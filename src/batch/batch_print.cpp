@@ -359,6 +359,7 @@ bool BatchRun::open() {
         return false;
     }
     in = std::move(*loaded);
+    err << profileWarnings(in.profile, me);
 
     try {
         device = openOutputDevice(checkOutputDevice(options.device));

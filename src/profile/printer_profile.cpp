@@ -19,6 +19,13 @@ int PrinterProfile::charsPerLine(long n) const {
     return static_cast<int>(roundHalfEven(static_cast<double>(p->cpi) * kLabelWidthInches));
 }
 
+std::string profileWarnings(const PrinterProfile& profile, std::string_view prefix) {
+    std::string out;
+    for (const std::string& w : profile.options.warnings())
+        out.append(prefix).append("warning: ").append(w).append("\n");
+    return out;
+}
+
 Result<ControlCode> decodeControlCode(std::string_view line) {
     ControlCode code;
     const std::size_t n = line.size();
@@ -117,6 +124,7 @@ class ProfileParser {
             skip();
             style = code();
         }
+        p.options = ProfileOptions::read(in_, file_);
         return p;
     }
 

@@ -1,6 +1,7 @@
 // The printer profile tagwell.cfg: printer name, screen colours, control codes.
 #pragma once
 
+#include "profile/profile_options.h"
 #include "textio/result.h"
 
 #include <array>
@@ -37,6 +38,7 @@ struct PrinterProfile {
     std::array<PitchEntry, kPitchCount> pitches{}; // pitch n is pitches[n - 1]
     std::array<std::string, 3> helpLines{};
     std::array<ControlCode, kStyleCount> styleCodes{}; // letter A is styleCodes[0]
+    ProfileOptions options;                            // the optional lines after line 78
 
     // Characters per line of pitch n (1..8): cpi x 3.5, halves to even; 0 for
     // a number outside 1..8 or a pitch whose cpi is 0 or less.
@@ -59,6 +61,10 @@ PrinterProfile loadPrinterProfile();
 // Reads a profile from a file, or from text already in memory.
 PrinterProfile loadPrinterProfile(const std::filesystem::path& path);
 PrinterProfile parsePrinterProfile(TextReader& reader, const std::string& fileName);
+
+// The lines of the profile that were ignored, one a line, each after prefix
+// (the command's name); empty when there are none.
+std::string profileWarnings(const PrinterProfile& profile, std::string_view prefix);
 
 // Decodes one line of the control-code notation; a failure when an element
 // lies outside 0..255 or a quote is not closed.

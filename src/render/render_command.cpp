@@ -81,6 +81,7 @@ int runRender(const std::string& input, const PictureOptions& o) {
         std::cerr << me << profile.reason() << '\n';
         return 1;
     }
+    std::cerr << profileWarnings(*profile, me);
     std::FILE* in = input == "-" ? stdin : std::fopen(input.c_str(), "rb");
     if (!in) {
         std::cerr << me << input << ": " << std::strerror(errno) << '\n';
@@ -158,6 +159,7 @@ int runPreview(BatchOptions batch, const PictureOptions& o) {
         return 1;
     }
     RunInputs& in = *loaded;
+    std::cerr << profileWarnings(in.profile, me);
     auto glyphs = loadDefaultGlyphs();
     if (!glyphs) {
         std::cerr << me << glyphs.reason() << '\n';
