@@ -3,10 +3,10 @@
 #include "app/session.h"
 #include "console/terminal_console.h"
 #include "profile/bundled_profiles.h"
+#include "textio/charset.h"
 #include "textio/file_names.h"
 #include "textio/termination.h"
 
-#include <clocale>
 #include <cstring>
 #include <iostream>
 
@@ -86,10 +86,7 @@ int main(int argc, char** argv) {
     // First of all, so that Ctrl+C while the start-up waits (a print server
     // that is slow to answer) ends the program with the usual status.
     installTerminationHandlers();
-    // The nearest CP437 form of a UTF-8 character comes from the locale's
-    // transliteration: every command takes it from the environment, so that
-    // tagwell print sends what the screens would.
-    std::setlocale(LC_CTYPE, "");
+    adoptCallerLocale();
     if (auto status = runCommandLineMode(argc, argv)) return *status;
     if (argc == 2 && std::strcmp(argv[1], "--profiles") == 0) {
         std::cout << listBundledProfiles(bundledProfileDir());

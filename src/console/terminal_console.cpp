@@ -1,4 +1,5 @@
 #include "console/terminal_backend.h"
+#include "textio/charset.h"
 
 #include <fcntl.h>
 #include <linux/kd.h>
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -186,8 +186,7 @@ void TerminalConsole::Impl::stopAnnouncingInput() {
 }
 
 TerminalConsole::TerminalConsole() : impl_(std::make_unique<Impl>()) {
-    std::setlocale(LC_ALL, "");
-    std::setlocale(LC_NUMERIC, "C");
+    adoptCallerLocale();
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
         throw std::runtime_error("standard input and output must be a terminal");
     Impl& t = *impl_;

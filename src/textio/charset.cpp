@@ -7,10 +7,12 @@
 
 #include <array>
 #include <cerrno>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iconv.h>
+#include <locale.h>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -30,11 +32,42 @@ iconv_t openConverter(const char* to, const char* from) {
     return iconv_open(to, from);
 }
 
+// The nearest forms come from the transliteration of the thread's locale:
+// conversions run in C.UTF-8 whatever the caller's is, so that the bytes
+// printed never depend on where tagwell was started (cron, env -i, ssh).
+locale_t conversionLocale() {
+    static const locale_t loc = [] {
+        for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
+            if (locale_t l = ::newlocale(LC_CTYPE_MASK, name, nullptr)) return l;
+        return locale_t{};
+    }();
+    return loc;
+}
+
+class InConversionLocale {
+  public:
+    InConversionLocale()
+        : before_(conversionLocale() ? ::uselocale(conversionLocale()) : nullptr) {}
+    ~InConversionLocale() {
+        if (before_) ::uselocale(before_);
+    }
+    InConversionLocale(const InConversionLocale&) = delete;
+    InConversionLocale& operator=(const InConversionLocale&) = delete;
+
+  private:
+    locale_t before_;
+};
+
+bool isCLocale(const char* name) {
+    return name && (std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0);
+}
+
 // Runs one conversion over the whole input. A byte the input character set
 // does not take becomes "?" and the conversion goes on after its sequence.
 std::string runConverter(iconv_t cd, std::string_view in) {
     std::string out;
     if (cd == noConverter()) return std::string(in);
+    InConversionLocale utf8;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     out.resize(in.size() * 2 + 16);
     char* inPtr = const_cast<char*>(in.data());
@@ -197,6 +230,15 @@ TextEncoding detectStreamEncoding(std::FILE* file) {
         sniffer.feed(std::string_view(buf.data(), n));
     }
     return sniffer.result();
+}
+
+void adoptCallerLocale() {
+    // A locale named but not installed leaves the others as they were.
+    if (!std::setlocale(LC_ALL, "")) std::setlocale(LC_CTYPE, "");
+    if (isCLocale(std::setlocale(LC_CTYPE, nullptr)))
+        for (const char* name : {"C.UTF-8", "C.utf8"})
+            if (std::setlocale(LC_CTYPE, name)) break;
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 bool isPlainAscii(std::string_view text) {

@@ -58,6 +58,13 @@ TextEncoding detectStreamEncoding(std::FILE* file);
 // Opens a regular file for detectStreamEncoding; null for anything else.
 std::unique_ptr<std::FILE, int (*)(std::FILE*)> openForEncoding(const std::filesystem::path& path);
 
+// The caller's locale, for the terminal: its character set decides what
+// typed keys and shown glyphs are. C or POSIX (cron, env -i, a bare
+// container) is taken as C.UTF-8, as Python does; any other locale, a
+// Latin-1 one too, is honoured. Numbers stay in the C locale. Conversions
+// between files and CP437 use C.UTF-8 whatever this gives.
+void adoptCallerLocale();
+
 // No byte above 127: the same text in CP437 and in UTF-8.
 bool isPlainAscii(std::string_view text);
 
@@ -65,8 +72,9 @@ bool isPlainAscii(std::string_view text);
 void skipByteOrderMark(TextReader& reader, TextEncoding encoding);
 
 // A converter that stays open for a whole file. UTF-8 to CP437: a character
-// the code page lacks takes the C library's transliteration (which depends on
-// the locale: "€" gives "EUR") or "?"; a byte that is no UTF-8 gives "?".
+// the code page lacks takes the transliteration of C.UTF-8 ("€" gives "EUR",
+// "Ł" gives "L"), whatever the caller's locale, or "?"; a byte that is no
+// UTF-8 gives "?".
 class Utf8ToCp437 {
   public:
     // exact: no transliteration, every character without a form is "?"

@@ -52,10 +52,13 @@ TEST(KeyDecoder, CharactersBecomeTheirKeys) {
         EXPECT_EQ(decode(in), want) << "input of " << in.size() << " chars, want " << want;
 }
 
-TEST(KeyDecoder, LettersWithoutAFormTakeTheNearestOneOfTheLocale) {
+TEST(KeyDecoder, LettersWithoutAFormTakeTheirNearestOneInAnyLocale) {
     const std::string before = std::setlocale(LC_CTYPE, nullptr);
-    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
-    EXPECT_EQ(decode(U"Mo\u0151r \u0141\u00f3d\u017a"), "Moor L<xa2>dz"); // o acute is in CP437
+    for (const char* locale : {"C.UTF-8", "C"}) {
+        ASSERT_NE(std::setlocale(LC_CTYPE, locale), nullptr) << locale;
+        // o acute is in CP437
+        EXPECT_EQ(decode(U"Mo\u0151r \u0141\u00f3d\u017a"), "Moor L<xa2>dz") << locale;
+    }
     std::setlocale(LC_CTYPE, before.c_str());
 }
 

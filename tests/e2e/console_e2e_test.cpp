@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -91,20 +92,34 @@ TEST(TerminalE2E, TooSmallTerminalWaitsForAResize) {
     EXPECT_TRUE(t.waitForText("1:b ")) << t.screenText();
 }
 
-TEST(TerminalE2E, WithoutUnicodeGlyphsFallBack) {
+// A Latin-1 terminal (a locale the user set) gets stand-ins for the glyphs
+// it lacks; with no locale at all the terminal is taken as UTF-8.
+TEST(TerminalE2E, ALatin1TerminalGetsStandInsAndNoLocaleMeansUtf8) {
     Workspace ws;
+    const std::string made = "localedef -i en_US -f ISO-8859-1 '" +
+                             (ws.path() / "en_US.ISO-8859-1").string() + "' >/dev/null 2>&1";
+    if (std::system(made.c_str()) != 0)
+        GTEST_SKIP() << "localedef cannot make en_US.ISO-8859-1 (Debian's locales package)";
     Launch l = probe(ws);
-    l.lang = "C";
-    Terminal t(l);
-    ASSERT_TRUE(t.waitUntil([&] { return drawn(t); })) << t.screenText();
-    auto at = [&](int b) { return t.cell(1 + b / 32, 1 + b % 32).ch; };
-    EXPECT_EQ(at('A'), U'A');
-    EXPECT_EQ(at(130), U'e');                // e acute
-    EXPECT_EQ(at(196), cp437ToUnicode(196)); // line drawing
-    EXPECT_EQ(at(201), cp437ToUnicode(218)); // a double corner as a single one
-    EXPECT_EQ(at(219), U'#');                // xterm's line set has no block
-    for (int b = 0; b < 32; ++b)             // control bytes stay in their cells
-        EXPECT_GE(at(b), U' ') << "byte " << b;
+    l.lang = "en_US.ISO-8859-1";
+    l.env = {{"LOCPATH", ws.path().string()}};
+    {
+        Terminal t(l);
+        ASSERT_TRUE(t.waitUntil([&] { return drawn(t); })) << t.screenText();
+        auto at = [&](int b) { return t.cell(1 + b / 32, 1 + b % 32).ch; };
+        EXPECT_EQ(at('A'), U'A');
+        EXPECT_EQ(at(196), cp437ToUnicode(196)); // line drawing
+        EXPECT_EQ(at(201), cp437ToUnicode(218)); // a double corner as a single one
+        EXPECT_EQ(at(219), U'#');                // xterm's line set has no block
+        for (int b = 0; b < 32; ++b)             // control bytes stay in their cells
+            EXPECT_GE(at(b), U' ') << "byte " << b;
+    }
+    for (const std::string lang : {"C", ""}) {
+        l.lang = lang;
+        Terminal t(l);
+        ASSERT_TRUE(t.waitUntil([&] { return drawn(t); })) << t.screenText();
+        EXPECT_EQ(t.cell(1 + 219 / 32, 1 + 219 % 32).ch, cp437ToUnicode(219)) << "LANG=" << lang;
+    }
 }
 
 VTermKey function(int n) {

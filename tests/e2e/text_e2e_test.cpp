@@ -77,6 +77,50 @@ TEST(TextE2E, TypedLettersAreSavedAndPrintedInCp437AndTheCutNameLoadsAgain) {
     ASSERT_NO_FATAL_FAILURE(quitAtMenu(t));
 }
 
+// From cron, env -i or a bare container there is no locale: the terminal is
+// taken as UTF-8 and the nearest forms are those of C.UTF-8, in the screens
+// and in tagwell print alike.
+TEST(TextE2E, WithoutALocaleTypedAndMergedTextPrintsAsUnderCUtf8) {
+    Workspace ws;
+    ws.writeProfile();
+    ws.write("NAMES.TXT", "\xC5\x81\xC3\xB3"
+                          "d\xC5\xBA \xC3\xB8 \xE2\x82\xAC\n");
+    Launch screens = tagwell(ws);
+    screens.lang.clear();
+    {
+        Terminal t(screens);
+        ASSERT_TRUE(shows(t, "press A to align. "));
+        t.type("n\r");
+        ASSERT_TRUE(menuOpen(t));
+        t.type("N\r5\r");
+        ASSERT_TRUE(cursorAt(t, 11, 4));
+        t.type("\r\r\rJ\u00fcrgen \u0141\u00f3d\u017a\r");
+        ASSERT_TRUE(cursorAt(t, 12, 4));
+        t.type("\r\r\r%F=NAMES.TXT %L=1\r");
+        ASSERT_TRUE(cursorAt(t, 13, 4));
+        for (int i = 0; i < 3; ++i)
+            t.key(VTERM_KEY_DOWN);
+        ASSERT_TRUE(shows(t, "How many labels?  "));
+        ASSERT_NO_FATAL_FAILURE(startRun(t, "1", "POLISH"));
+        ASSERT_NO_FATAL_FAILURE(quitAtMenu(t));
+    }
+    const std::string out = ws.read("out.prn");
+    EXPECT_EQ(count(out, "J\x81rgen L\xA2"
+                         "dz"),
+              1u);
+    EXPECT_EQ(count(out, "L\xA2"
+                         "dz o EUR"),
+              1u);
+
+    for (const std::string lang : {"", "C.UTF-8", "POSIX"}) {
+        Launch batch = tagwell(ws, {"print", "POLISH", "--quiet", "/OUT=batch.prn"});
+        batch.lang = lang;
+        Terminal b(batch);
+        ASSERT_EQ(b.waitForExit(), 0) << b.errorOutput();
+        EXPECT_EQ(ws.read("batch.prn"), out) << "LANG=" << lang;
+    }
+}
+
 TEST(TextE2E, Utf8FilesPrintInCp437AndTheLabelIsWrittenBackInUtf8) {
     Workspace ws;
     ws.writeProfile();

@@ -63,8 +63,8 @@ std::vector<std::string>
 childEnvironment(const std::string& term, const std::string& lang,
                  const std::filesystem::path& home,
                  const std::vector<std::pair<std::string, std::string>>& extra) {
-    std::vector<std::string> env{"TERM=" + term, "LANG=" + lang, "PATH=/usr/bin:/bin",
-                                 "HOME=" + home.string()};
+    std::vector<std::string> env{"TERM=" + term, "PATH=/usr/bin:/bin", "HOME=" + home.string()};
+    if (!lang.empty()) env.push_back("LANG=" + lang);
     for (const auto& [name, value] : extra)
         env.push_back(name + "=" + value);
     return env;

@@ -35,8 +35,8 @@ class Workspace {
 // changes when it takes over a terminal.
 bool sameModes(const termios& a, const termios& b);
 
-// The environment a program under test gets: TERM, LANG, a plain PATH, HOME
-// and the extra variables.
+// The environment a program under test gets: TERM, LANG (none when empty:
+// the C locale), a plain PATH, HOME and the extra variables.
 std::vector<std::string>
 childEnvironment(const std::string& term, const std::string& lang,
                  const std::filesystem::path& home,
