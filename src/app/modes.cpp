@@ -2,6 +2,7 @@
 
 #include "batch/print_command.h"
 #include "render/render_command.h"
+#include "textio/termination.h"
 
 #include <CLI/CLI.hpp>
 
@@ -38,6 +39,11 @@ std::optional<int> runCommandLineMode(int argc, char** argv) {
         std::cerr << "tagwell " << mode->get_name() << ": " << e.what() << "\n"
                   << "Try 'tagwell " << mode->get_name() << " --help'.\n";
         return 2;
+    } catch (const TerminationRequested& t) {
+        // Still reading its inputs: nothing has been written.
+        std::cerr << "tagwell " << mode->get_name() << ": stopped by signal " << t.signal
+                  << " while reading its inputs; nothing was written\n";
+        return 128 + t.signal;
     }
     return status;
 }

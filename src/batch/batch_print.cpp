@@ -13,6 +13,7 @@
 #include "textio/file_names.h"
 #include "textio/result.h"
 #include "textio/termination.h"
+#include "textio/unique_fd.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -187,7 +188,7 @@ Status setSerial(RunInputs& in, const BatchOptions& options) {
     if (!designed)
         return fail(in.labelPath.string() +
                     ": no serial field (a number between two bars, such as |0001|) to start");
-    in.serialShift = static_cast<double>(*start) - *designed;
+    in.serialShift = SerialShift{*designed, *start};
     return {};
 }
 
@@ -318,6 +319,7 @@ struct BatchRun {
     int signal = 0;
     bool ok = true;
     Tally tally;
+    UniqueFd serialHold; // the serial file, held from before it is read to after it is written
 
     // False, the reason told on err, when an input or the device fails.
     bool open();
@@ -352,8 +354,27 @@ Result<RunInputs> loadRunInputs(const BatchOptions& options) {
 }
 
 bool BatchRun::open() {
+    if (options.serialFile) {
+        // Two runs that read the same number would print the same labels.
+        auto held = holdSerialFile(*options.serialFile, !options.noWait, [this] {
+            err << me << "waiting for " << *options.serialFile
+                << ", which another run is using (--no-wait fails at once)" << std::endl;
+        });
+        if (!held) {
+            err << me << held.reason() << '\n';
+            return false;
+        }
+        serialHold = std::move(*held);
+    }
     auto loaded = loadRunInputs(options);
     Status output = loaded ? checkOutput(*loaded, options) : Status();
+    if (loaded && output && options.serialFile) {
+        // Found out after printing, the next run would print the same numbers.
+        if (Status writable = checkSerialFileWritable(*options.serialFile); !writable)
+            output = fail("the next serial number could not be written back, so nothing is "
+                          "printed: " +
+                          writable.reason());
+    }
     if (!loaded || !output) {
         err << me << (loaded ? output.reason() : loaded.reason()) << '\n';
         return false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "label/label_design.h"
+#include "print/compose.h"
 #include "print/merge_reader.h"
 #include "print/print_run.h"
 #include "profile/printer_profile.h"
@@ -23,6 +24,7 @@ struct BatchOptions {
     std::optional<std::string> merge; // "-": standard input
     std::optional<std::int64_t> serial;
     std::optional<std::string> serialFile;
+    bool noWait = false; // a serial file held by another run fails at once
     long fromRow = 1;
     std::optional<std::string> profile;
     bool quiet = false;
@@ -42,7 +44,7 @@ struct RunInputs {
     std::filesystem::path mergePath; // empty for standard input
     std::optional<std::uint64_t> mergeSize;
     std::optional<std::int64_t> serialStart; // asked for by --serial or --serial-file
-    double serialShift = 0;                  // for RunRows
+    SerialShift serialShift;                 // for RunRows
 };
 
 // The merge file as messages name it.

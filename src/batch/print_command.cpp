@@ -107,6 +107,8 @@ void addPrintCommand(CLI::App& cli, const std::vector<std::string>& words, int& 
     sub->add_option("--profile", p->run.batch.profile,
                     "the printer profile: a file, or the name of a bundled profile")
         ->type_name("FILE|NAME");
+    sub->add_flag("--no-wait", p->run.batch.noWait,
+                  "fail at once when another run is using the --serial-file");
     sub->add_flag("--quiet,-q", p->run.batch.quiet, "no progress line and no summary");
     sub->add_option("--out", p->out, "the device, as /OUT=DEVICE")->type_name("DEVICE");
     sub->callback([p, &words, &status] {

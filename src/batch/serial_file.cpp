@@ -1,9 +1,16 @@
 #include "batch/serial_file.h"
 
 #include "label/save_label.h"
+#include "textio/termination.h"
 #include "textio/text_reader.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 namespace tagwell {
 
@@ -22,6 +29,54 @@ Result<std::int64_t> readSerialFile(const std::string& path) {
         if (ec == std::errc() && ptr == end) return value;
     }
     return fail(path + ": line 1: not a whole number (the next serial number)");
+}
+
+namespace {
+
+// The digits of the largest number the file can hold, a line end after.
+constexpr std::string_view kLongestNumber = "-9223372036854775808\n";
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+Result<UniqueFd> holdSerialFile(const std::string& path, bool wait,
+                                const std::function<void()>& waiting) {
+    bool told = false;
+    for (;;) {
+        checkTermination();
+        // Open for writing where it may be: over NFS only a file open for
+        // writing takes an exclusive lock.
+        UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+        if (!fd) fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd)
+            return fail(path + ": " + std::strerror(errno) + " (it holds the next serial number)");
+        // Tried without blocking, then again every 50 ms: a signal is seen at
+        // once, and no wake-up can be lost between a check and the wait.
+        while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return fail(path + ": cannot be locked: " + std::strerror(errno));
+            if (!wait) return fail(path + " is in use by another run (--no-wait)");
+            if (!told && waiting) waiting();
+            told = true;
+            checkTermination();
+            timespec pause{0, 50'000'000};
+            ::nanosleep(&pause, nullptr);
+            checkTermination();
+        }
+        // The run before may have put a new file in its place.
+        struct stat held {
+        }, named{};
+        if (::fstat(fd.get(), &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+            sameFile(held, named))
+            return fd;
+    }
+}
+
+Status checkSerialFileWritable(const std::string& path) {
+    return checkReplaceable(path, kLongestNumber);
 }
 
 Status writeSerialFile(const std::string& path, std::int64_t next) {

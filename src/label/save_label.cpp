@@ -126,7 +126,12 @@ Status writeLabelFile(const std::string& fileName, const LabelDesign& design, Sa
     return replaceFile(*resolved, labelFileBytes(design), ops);
 }
 
-Status replaceFile(const fs::path& requested, std::string_view bytes, SaveFileOps& ops) {
+namespace {
+
+// Writes bytes to a temporary file beside the target, flushed to disk; then
+// renames it over the target, or with trial, removes it again.
+Status writeBeside(const fs::path& requested, std::string_view bytes, SaveFileOps& ops,
+                   bool trial) {
     const fs::path target = followLinks(requested);
     const std::string shown = pathForScreen(target);
     struct stat st {};
@@ -146,8 +151,22 @@ Status replaceFile(const fs::path& requested, std::string_view bytes, SaveFileOp
         if (Status s = ops.copyOwnerAndMode(target, temp->fd.get()); !s) return failed(s);
     }
     if (Status s = ops.syncAndClose(std::move(temp->fd)); !s) return failed(s);
+    if (trial) {
+        ops.discard(temp->path);
+        return {};
+    }
     if (Status s = ops.rename(temp->path, target); !s) return failed(s);
     return {};
+}
+
+} // namespace
+
+Status replaceFile(const fs::path& requested, std::string_view bytes, SaveFileOps& ops) {
+    return writeBeside(requested, bytes, ops, false);
+}
+
+Status checkReplaceable(const fs::path& target, std::string_view bytes, SaveFileOps& ops) {
+    return writeBeside(target, bytes, ops, true);
 }
 
 std::string saveLabelDialog(FieldEditor& editor, const LabelDesign& design, SaveFileOps& ops) {

@@ -52,6 +52,11 @@ Status writeLabelFile(const std::string& fileName, const LabelDesign& design,
 Status replaceFile(const std::filesystem::path& target, std::string_view bytes,
                    SaveFileOps& ops = realSaveFileOps());
 
+// Whether replaceFile(target, bytes) would succeed now: the same steps up to
+// the rename, the temporary file then removed; the target is left alone.
+Status checkReplaceable(const std::filesystem::path& target, std::string_view bytes,
+                        SaveFileOps& ops = realSaveFileOps());
+
 // What the message line says when the dialogue is left without saving.
 inline constexpr std::string_view kNotSavedMessage =
     "Label not saved; printing goes on without it.";

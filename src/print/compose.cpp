@@ -28,8 +28,8 @@ std::optional<Bars> serialBars(std::string_view text) {
 }
 
 // The start number written between the bars.
-double barsNumber(std::string_view text, Bars bars) {
-    return parseNumber(text.substr(bars.open + 1, bars.close - bars.open - 1));
+ExactDecimal barsNumber(std::string_view text, Bars bars) {
+    return parseExactDecimal(text.substr(bars.open + 1, bars.close - bars.open - 1));
 }
 
 // Copies text into field from position from (from 0); nothing passes the end.
@@ -66,7 +66,7 @@ void serialCharacters(std::size_t w, std::int64_t value, char* out) {
 
 } // namespace
 
-std::optional<double> serialStart(std::string_view text) {
+std::optional<ExactDecimal> serialStart(std::string_view text) {
     auto bars = serialBars(text);
     if (!bars) return std::nullopt;
     return barsNumber(text, *bars);
@@ -124,7 +124,7 @@ LineShape::LineShape(const LabelLine& line, const LineRequest& request,
 
 void PreparedLine::prepare(std::string_view text, const LineShape& shape,
                            const LineRequest& request, const PitchTable& table,
-                           double serialShift) {
+                           const SerialShift& serialShift) {
     across_ = request.across;
     refused_ = false;
     width_ = 0;
@@ -176,7 +176,7 @@ void PreparedLine::placeText(std::string_view text) {
     if (auto bars = serialBars(text)) {
         width_ = bars->close - bars->open;
         open_ = bars->open;
-        start_ = barsNumber(text, *bars) + serialShift_;
+        start_ = moveBy(barsNumber(text, *bars), serialShift_.from, serialShift_.to);
         overlap_ = right_ && leftAt_ + text.size() > rightAt_;
         if (overlap_) text_.assign(text);
     }

@@ -62,6 +62,13 @@ struct LineShape {
     std::array<std::string, 9> blankLines;
 };
 
+// Where a run's serial numbers start when the command line says: the first
+// serial field at `to`, every other moved as far. The default moves nothing.
+struct SerialShift {
+    ExactDecimal from;
+    std::int64_t to = 0;
+};
+
 // A label line worked out once for a pass (pitch, field, placement), so that
 // a row costs a copy of its bytes and, with a serial field, the number
 // written into it.
@@ -72,7 +79,7 @@ class PreparedLine {
     // serialShift moves the start number of the serial field. Keeps the
     // memory of an earlier line.
     void prepare(std::string_view text, const LineShape& shape, const LineRequest& request,
-                 const PitchTable& table, double serialShift = 0);
+                 const PitchTable& table, const SerialShift& serialShift = {});
     // The prepared line with another text of the same length, which takes
     // the same pitch and place: only the characters change. False, and the
     // line unchanged, for a text of another length or a line with no text.
@@ -88,7 +95,7 @@ class PreparedLine {
     }
     // The serial value of the left (or only) label of a row.
     std::int64_t serialValue(long row) const {
-        return roundHalfEven(start_ + static_cast<double>(across_) * static_cast<double>(row - 1));
+        return start_.roundedPlus(static_cast<std::int64_t>(across_) * (row - 1));
     }
 
   private:
@@ -102,11 +109,11 @@ class PreparedLine {
     std::string bytes_; // the whole line, the serial field as typed
     bool refused_ = false;
     std::size_t textSize_ = 0; // 0: no text placed (empty or refused)
-    double serialShift_ = 0;
+    SerialShift serialShift_;
     // The serial field, when there is one: w (bar to bar) and the start
     // number; where the field lies in bytes_ and where each copy begins.
     std::size_t width_ = 0;
-    double start_ = 0;
+    ExactDecimal start_;
     int across_ = 1;
     std::size_t open_ = 0; // the first bar, from 0 in the text
     std::size_t fieldAt_ = 0, fieldSize_ = 0;
@@ -125,6 +132,6 @@ std::optional<int> fitPitch(long pitchValue, std::size_t textLength, const Print
 std::string fillSerialField(std::string_view text, std::int64_t value);
 
 // The start number between the first pair of bars; empty without a pair.
-std::optional<double> serialStart(std::string_view text);
+std::optional<ExactDecimal> serialStart(std::string_view text);
 
 } // namespace tagwell

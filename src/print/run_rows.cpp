@@ -10,7 +10,7 @@
 namespace tagwell {
 
 RunRows::RunRows(LabelDesign& design, PrintRun& run, const PrinterProfile& profile,
-                 std::optional<MergeFile>& mergeFile, double serialShift)
+                 std::optional<MergeFile>& mergeFile, const SerialShift& serialShift)
     : design_(design), run_(run), profile_(profile), mergeFile_(mergeFile),
       serialShift_(serialShift), table_(profile) {}
 
@@ -120,14 +120,15 @@ RunEnd composeRows(RunRows& rows, const PrinterProfile& profile, long fromRow, s
 }
 
 std::string composeRunBytes(LabelDesign& design, PrintRun& run, const PrinterProfile& profile,
-                            std::optional<MergeFile> mergeFile, double serialShift, long fromRow) {
+                            std::optional<MergeFile> mergeFile, const SerialShift& serialShift,
+                            long fromRow) {
     RunRows rows(design, run, profile, mergeFile, serialShift);
     std::string out;
     composeRows(rows, profile, fromRow, out, [](const RunRows&) { return true; });
     return out;
 }
 
-std::optional<double> firstSerialStart(const LabelDesign& design) {
+std::optional<ExactDecimal> firstSerialStart(const LabelDesign& design) {
     int last = std::clamp<int>(design.lineCount, 0, kLabelSlots);
     for (int n = 1; n <= last; ++n)
         if (auto start = serialStart(design.line(n).text)) return start;

@@ -23,7 +23,7 @@ class RunRows {
   public:
     // serialShift moves the start number of every serial field.
     RunRows(LabelDesign& design, PrintRun& run, const PrinterProfile& profile,
-            std::optional<MergeFile>& mergeFile, double serialShift = 0);
+            std::optional<MergeFile>& mergeFile, const SerialShift& serialShift = {});
 
     // Moves to the next row, reading a merge record when a pass begins.
     // False at the end of the run, the merge file closed; also when the
@@ -59,7 +59,7 @@ class RunRows {
     PrintRun& run_;
     const PrinterProfile& profile_;
     std::optional<MergeFile>& mergeFile_;
-    double serialShift_;
+    SerialShift serialShift_;
     PitchTable table_;
     std::vector<LineShape> shapes_;
     std::vector<PreparedLine> lines_;
@@ -87,11 +87,11 @@ RunEnd composeRows(RunRows& rows, const PrinterProfile& profile, long fromRow, s
 
 // The whole of it in memory.
 std::string composeRunBytes(LabelDesign& design, PrintRun& run, const PrinterProfile& profile,
-                            std::optional<MergeFile> mergeFile, double serialShift = 0,
+                            std::optional<MergeFile> mergeFile, const SerialShift& serialShift = {},
                             long fromRow = 1);
 
 // The number between the bars of the label's first serial field (lines 1 to
 // lineCount in order); empty when no line has one.
-std::optional<double> firstSerialStart(const LabelDesign& design);
+std::optional<ExactDecimal> firstSerialStart(const LabelDesign& design);
 
 } // namespace tagwell

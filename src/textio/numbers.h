@@ -14,6 +14,26 @@ namespace tagwell {
 // character that cannot continue the number. No digits gives 0.
 double parseNumber(std::string_view text);
 
+// A decimal number held exactly where a double would not be: the whole part
+// (the floor, held to the range of int64) and the fraction to 18 places.
+struct ExactDecimal {
+    static constexpr std::uint64_t kScale = 1'000'000'000'000'000'000ULL; // 10^18
+    std::int64_t whole = 0;
+    std::uint64_t fraction = 0; // 0 to kScale - 1, in units of 10^-18
+    bool more = false;          // digits past the 18th place, not all zero
+
+    // The nearest integer to the value plus n, an exact half going to the
+    // even neighbour; held to the range of int64.
+    std::int64_t roundedPlus(std::int64_t n) const;
+    friend bool operator==(const ExactDecimal&, const ExactDecimal&) = default;
+};
+
+// Reads text as parseNumber does, exactly.
+ExactDecimal parseExactDecimal(std::string_view text);
+
+// value - from + to: where a number moves when from moves to to.
+ExactDecimal moveBy(const ExactDecimal& value, const ExactDecimal& from, std::int64_t to);
+
 // Nearest integer, an exact half going to the even neighbour (52.5 -> 52).
 // Values beyond the range of int64 are clamped.
 std::int64_t roundHalfEven(double value);

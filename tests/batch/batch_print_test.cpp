@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sstream>
 #include <sys/resource.h>
@@ -103,7 +104,9 @@ TEST(BatchPrint, ResumingAtAnyRowGivesTheRestOfTheWholeRun) {
         test::writeFile("next.serial", "500\n");
         Printing failed = dir.printing();
         {
-            FileSizeLimit limit(before.size() + 1);
+            // At least room for the trial write of the serial file, which
+            // comes before the first byte; row 1 is longer than that.
+            FileSizeLimit limit(std::max<std::size_t>(before.size() + 1, 64));
             failed.print();
         }
         EXPECT_EQ(failed.status, 1) << k;

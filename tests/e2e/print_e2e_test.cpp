@@ -17,30 +17,6 @@ const std::string kLabel = " 5 \r\n\"1\",\"Y\",\"A\"\r\nNo. |0001|\r\n\"1\",\"N\
                            "%F=NAMES.TXT %L=2\r\n\"1\",\"N\",\"\"\r\nstreet\r\n"
                            "\"1\",\"N\",\"\"\r\n\r\n\"3\",\"Y\",\"\"\r\nFragile\r\n";
 
-std::string readWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-struct Ran {
-    int status;
-    std::string err;
-};
-
-// Runs a shell command line in the workspace, its stderr kept.
-Ran shell(const Workspace& ws, const std::string& line,
-          std::vector<std::pair<std::string, std::string>> env = {}) {
-    Launch l;
-    l.program = "/bin/sh";
-    l.args = {"-c", line};
-    l.dir = ws.path();
-    l.env = std::move(env);
-    l.env.emplace_back("TAGWELL", TAGWELL_BINARY);
-    Terminal t(l);
-    auto status = t.waitForExit();
-    return {status.value_or(-1), t.errorOutput()};
-}
-
 struct PrintWorkspace : Workspace {
     PrintWorkspace() {
         writeProfile();
@@ -190,10 +166,10 @@ TEST(PrintE2E, ARunReachesACupsQueueWholeAsOneJob) {
     for (int i = 0; i < 200 && got.size() < expected.size(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::error_code ec;
-        if (std::filesystem::exists(jobs, ec)) got = readWhole(out);
+        if (std::filesystem::exists(jobs, ec)) got = readFileBytes(out);
     }
     EXPECT_TRUE(got == expected) << got.size() << " bytes of " << expected.size();
-    std::string jobLines = readWhole(jobs);
+    std::string jobLines = readFileBytes(jobs);
     EXPECT_EQ(std::count(jobLines.begin(), jobLines.end(), '\n'), 1) << jobLines;
     EXPECT_NE(jobLines.find(" ASSET.LBL, 2 labels\n"), std::string::npos) << jobLines;
 }

@@ -1,5 +1,8 @@
 #include "steps.h"
 
+#include <fstream>
+#include <iterator>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -13,6 +16,24 @@ Launch tagwell(const Workspace& ws, std::vector<std::string> args) {
     l.args = std::move(args);
     l.dir = ws.path();
     return l;
+}
+
+std::string readFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Ran shell(const Workspace& ws, const std::string& line,
+          std::vector<std::pair<std::string, std::string>> env, std::chrono::milliseconds timeout) {
+    Launch l;
+    l.program = "/bin/sh";
+    l.args = {"-c", line};
+    l.dir = ws.path();
+    l.env = std::move(env);
+    l.env.emplace_back("TAGWELL", TAGWELL_BINARY);
+    Terminal t(l);
+    auto status = t.waitForExit(timeout);
+    return {status.value_or(-1), t.errorOutput()};
 }
 
 ::testing::AssertionResult shows(Terminal& t, std::string_view text) {

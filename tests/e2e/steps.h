@@ -37,6 +37,20 @@ void downToCount(Terminal& t);
 // none), one across, a key to start.
 void startRun(Terminal& t, const std::string& count, const std::string& saveAs = "");
 
+// A file's bytes, empty when it cannot be read.
+std::string readFileBytes(const std::filesystem::path& path);
+
+struct Ran {
+    int status;
+    std::string err;
+};
+
+// Runs a shell command line in the workspace in a terminal of its own, with
+// the program's path in $TAGWELL; its exit status and standard error.
+Ran shell(const Workspace& ws, const std::string& line,
+          std::vector<std::pair<std::string, std::string>> env = {},
+          std::chrono::milliseconds timeout = kPatience);
+
 // Esc at the main menu: a normal end with the terminal modes restored.
 void quitAtMenu(Terminal& t);
 

@@ -295,9 +295,9 @@ TEST(PreparedLine, SameLengthTextReplacedInPlace) {
         const LineRequest request{2, 5, c.across, c.labelCount, 1};
         const LineShape shape(line, request, profile);
         PreparedLine replaced, fresh;
-        replaced.prepare(c.before, shape, request, table, 10);
+        replaced.prepare(c.before, shape, request, table, SerialShift{{}, 10});
         ASSERT_TRUE(replaced.replaceText(c.after)) << c.after;
-        fresh.prepare(c.after, shape, request, table, 10);
+        fresh.prepare(c.after, shape, request, table, SerialShift{{}, 10});
         for (long row = 1; row <= 3; ++row) {
             std::string a, b;
             replaced.appendTo(a, row);
