@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tagwell {
@@ -202,15 +203,8 @@ Status checkOutput(const RunInputs& in, const BatchOptions& options) {
         return fail(e.what());
     }
     if (!target.file) return {};
-    std::vector<fs::path> inputs = {in.labelPath, in.profilePath, in.mergePath};
-    if (options.serialFile) inputs.emplace_back(*options.serialFile);
-    for (const fs::path& input : inputs) {
-        std::error_code ec;
-        if (!input.empty() && fs::equivalent(target.path, input, ec))
-            return fail("output file " + options.device + " is " + input.string() +
-                        ", an input of this run");
-    }
-    return {};
+    return refuseInputAsOutput(target.path, options.device, inputPaths(in, options),
+                               options.merge == "-");
 }
 
 // The command that sends the rest of a failed run: the same words, with
@@ -313,8 +307,11 @@ struct BatchRun {
     std::ostream& err;
     static constexpr const char* me = "tagwell print: ";
     RunInputs in;
+    std::optional<DeviceCheck> checked; // opened once the first row is ready
     std::unique_ptr<OutputDevice> device;
-    std::string failure; // the device's, as its error handler was told
+    bool openFailed = false;
+    bool pastTheEnd = false; // --from-row beyond the row after the last
+    std::string failure;     // the device's, as its error handler was told
     RunEnd end = RunEnd::Stopped;
     int signal = 0;
     bool ok = true;
@@ -323,6 +320,8 @@ struct BatchRun {
 
     // False, the reason told on err, when an input or the device fails.
     bool open();
+    // Opens the checked device; false, the reason in failure, when it fails.
+    bool openDevice();
     // Sends the rows; end, signal, ok and tally tell how far it got.
     void send(RunRows& rows);
     // The exit status, told on err.
@@ -331,9 +330,36 @@ struct BatchRun {
 
 } // namespace
 
-Result<PrinterProfile> loadProfileNamed(const std::optional<std::string>& wanted) {
+std::vector<fs::path> inputPaths(const RunInputs& in, const BatchOptions& options) {
+    std::vector<fs::path> inputs = {in.labelPath, in.profilePath, in.mergePath};
+    if (options.serialFile) inputs.emplace_back(*options.serialFile);
+    return inputs;
+}
+
+Status refuseInputAsOutput(const fs::path& output, const std::string& shown,
+                           const std::vector<fs::path>& inputs, bool readsStandardInput) {
+    struct stat out {};
+    if (::stat(output.c_str(), &out) != 0) return {};
+    auto same = [&](const struct stat& st) {
+        return st.st_dev == out.st_dev && st.st_ino == out.st_ino;
+    };
+    for (const fs::path& input : inputs) {
+        struct stat st {};
+        if (!input.empty() && ::stat(input.c_str(), &st) == 0 && same(st))
+            return fail("output file " + shown + " is " + input.string() +
+                        ", an input of this run");
+    }
+    struct stat st {};
+    if (readsStandardInput && ::fstat(STDIN_FILENO, &st) == 0 && same(st))
+        return fail("output file " + shown + " is the standard input of this run");
+    return {};
+}
+
+Result<PrinterProfile> loadProfileNamed(const std::optional<std::string>& wanted,
+                                        fs::path* foundAt) {
     RunInputs in;
     if (Status s = readProfile(in, wanted); !s) return fail(s.reason());
+    if (foundAt) *foundAt = in.profilePath;
     return std::move(in.profile);
 }
 
@@ -383,9 +409,21 @@ bool BatchRun::open() {
     err << profileWarnings(in.profile, me);
 
     try {
-        device = openOutputDevice(checkOutputDevice(options.device));
+        checked.emplace(checkOutputDevice(options.device));
     } catch (const DeviceError& e) {
         err << me << e.what() << '\n';
+        return false;
+    }
+    return true;
+}
+
+bool BatchRun::openDevice() {
+    if (device) return true;
+    try {
+        device = openOutputDevice(std::move(*checked));
+    } catch (const DeviceError& e) {
+        failure = e.what();
+        openFailed = true;
         return false;
     }
     device->setErrorHandler([this](const std::string& reason) {
@@ -404,9 +442,18 @@ bool BatchRun::open() {
 void BatchRun::send(RunRows& rows) {
     Progress progress(!options.quiet && ::isatty(STDERR_FILENO), err);
     std::string batch;
-    const std::size_t batchSize = device->bufferLimit() >= kFileBuffer ? kFileBatch : kRowBatch;
+    std::size_t batchSize = kRowBatch;
+    // The output is made anew only once a row is ready to go: a merge file
+    // bad at its first record leaves it as it was.
+    auto ready = [&]() {
+        if (device) return true;
+        ok = openDevice();
+        if (ok && device->bufferLimit() >= kFileBuffer) batchSize = kFileBatch;
+        return ok;
+    };
     std::uint64_t queued = 0;
     auto hand = [&]() {
+        if (!ready()) return false;
         queued += batch.size();
         ok = device->send(batch);
         batch.clear();
@@ -416,13 +463,19 @@ void BatchRun::send(RunRows& rows) {
     try {
         end = composeRows(rows, in.profile, options.fromRow, batch, [&](const RunRows& r) {
             checkTermination();
+            if (!ready()) return false;
             tally.sent(queued + batch.size(), r.runRow(), r.labels(), r.lastSerial());
             if (progress.enabled()) progress.update(tally.rows, tally.labels, shareDone(in, r));
             return batch.size() < batchSize || hand();
         });
-        if (end != RunEnd::Stopped) hand();
-        if (ok) ok = device->endJob();
-        if (ok) {
+        // One past the last row is the final reset alone, what resumes a run
+        // whose last bytes failed; further is a mistake.
+        pastTheEnd =
+            end == RunEnd::Done && !device && rows.status() && options.fromRow > rows.runRow() + 1;
+        const bool nothingRead = !device && !rows.status();
+        if (end != RunEnd::Stopped && !nothingRead && !pastTheEnd) hand();
+        if (ok && device) ok = device->endJob();
+        if (ok && device) {
             if (Status closed = device->close(); !closed) {
                 ok = false;
                 failure = closed.reason();
@@ -432,11 +485,25 @@ void BatchRun::send(RunRows& rows) {
         signal = t.signal;
         ok = false;
     }
-    tally.delivered(device->delivered());
+    if (device) tally.delivered(device->delivered());
     progress.clear();
 }
 
 int BatchRun::report(const RunRows& rows) {
+    if (openFailed) {
+        err << me << failure << '\n';
+        return 1;
+    }
+    if (pastTheEnd) {
+        err << me << "--from-row " << options.fromRow << ": the run has only " << rows.runRow()
+            << (rows.runRow() == 1 ? " row" : " rows") << "; nothing was printed\n";
+        return 1;
+    }
+    if (!device && !rows.status() && !signal) {
+        // Not a printer failure: there is nothing to go on from.
+        err << me << mergeName(in) + ": " + rows.status().reason() << "; nothing was printed\n";
+        return 1;
+    }
     std::string problem;
     if (end == RunEnd::Refused)
         problem = labelLine(in, rows.refusedLine()) + ": pitch is not one of 1 to 8";

@@ -56,7 +56,19 @@ Result<RunInputs> loadRunInputs(const BatchOptions& options);
 
 // The profile --profile names (a file, or a bundled profile), or tagwell.cfg
 // of the current folder; the reason names the file and line.
-Result<PrinterProfile> loadProfileNamed(const std::optional<std::string>& wanted);
+// foundAt, when given, gets the file read.
+Result<PrinterProfile> loadProfileNamed(const std::optional<std::string>& wanted,
+                                        std::filesystem::path* foundAt = nullptr);
+
+// The files a run reads (standard input aside).
+std::vector<std::filesystem::path> inputPaths(const RunInputs& in, const BatchOptions& options);
+
+// Refuses an output file that is one of the inputs (by any name, link or hard
+// link), or standard input when the run reads it: making it anew would
+// destroy what is about to be read. shown: the output as the user named it.
+Status refuseInputAsOutput(const std::filesystem::path& output, const std::string& shown,
+                           const std::vector<std::filesystem::path>& inputs,
+                           bool readsStandardInput);
 
 // Runs the print and returns the exit status: 0, or 1 after a bad input or a
 // printer error, each told in one line on err.

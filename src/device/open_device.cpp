@@ -23,6 +23,14 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+// A name, or the file a link names, ending in .LBL (any case).
+bool isLabelFile(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::canonical(path, ec);
+    return endsWithIgnoreCase(path, ".LBL") ||
+           (!ec && endsWithIgnoreCase(real.filename().string(), ".LBL"));
+}
+
 std::string errnoText() {
     return std::strerror(errno);
 }
@@ -76,6 +84,8 @@ DeviceCheck checkOutputDevice(const std::string& name, const std::string& keep) 
             kept.st_ino == st.st_ino)
             throw refuse("that is the printer profile, which printing would destroy");
     }
+    if (present && t.file && S_ISREG(st.st_mode) && isLabelFile(t.path))
+        throw refuse("that is a label file, which printing would destroy; name another file");
     if (!present && t.file) {
         // Created only once every other start-up check has passed.
         std::filesystem::path dir = std::filesystem::path(t.path).parent_path();

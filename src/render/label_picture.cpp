@@ -1,5 +1,6 @@
 #include "render/label_picture.h"
 
+#include "label/save_label.h"
 #include "profile/printer_profile.h"
 
 #include <png.h>
@@ -369,19 +370,24 @@ void LabelPicture::drawInk(RgbImage& img) const {
 }
 
 Status writePng(const RgbImage& image, const std::filesystem::path& path) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return fail(path.string() + ": " + std::strerror(errno));
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB;
-    bool ok = png_image_write_to_stdio(&png, out, 0, image.pixels.data(), 0, nullptr);
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok)
-        return fail(path.string() + ": " + (png.message[0] ? png.message : std::strerror(errno)));
-    return {};
+    // Made in memory, then put in place as a label is saved: an old picture
+    // stays whole when the disk is full.
+    png_alloc_size_t size = 0;
+    std::vector<unsigned char> bytes;
+    bool ok = png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), 0, nullptr);
+    if (ok) {
+        bytes.resize(size);
+        ok = png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), 0,
+                                       nullptr);
+    }
+    if (!ok) return fail(path.string() + ": " + (png.message[0] ? png.message : "not written"));
+    return replaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), size));
 }
 
 Result<RgbImage> readPng(const std::filesystem::path& path) {

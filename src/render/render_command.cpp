@@ -76,9 +76,16 @@ int finishPicture(const RenderedPicture& pic, const PictureOptions& o, const std
 
 int runRender(const std::string& input, const PictureOptions& o) {
     const std::string me = "tagwell render: ";
-    auto profile = loadProfileNamed(o.profile);
+    std::filesystem::path profilePath;
+    auto profile = loadProfileNamed(o.profile, &profilePath);
     if (!profile) {
         std::cerr << me << profile.reason() << '\n';
+        return 1;
+    }
+    std::vector<std::filesystem::path> inputs = {profilePath};
+    if (input != "-") inputs.emplace_back(input);
+    if (Status s = refuseInputAsOutput(o.output, o.output, inputs, input == "-"); !s) {
+        std::cerr << me << s.reason() << '\n';
         return 1;
     }
     std::cerr << profileWarnings(*profile, me);
@@ -154,8 +161,11 @@ int runPreview(BatchOptions batch, const PictureOptions& o) {
     const std::string me = "tagwell preview: ";
     batch.profile = o.profile;
     auto loaded = loadRunInputs(batch);
-    if (!loaded) {
-        std::cerr << me << loaded.reason() << '\n';
+    Status kept = loaded ? refuseInputAsOutput(o.output, o.output, inputPaths(*loaded, batch),
+                                               batch.merge == "-")
+                         : Status(fail(loaded.reason()));
+    if (!kept) {
+        std::cerr << me << kept.reason() << '\n';
         return 1;
     }
     RunInputs& in = *loaded;

@@ -9,7 +9,6 @@
 #include <regex>
 #include <set>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,14 +94,8 @@ TEST(SerialFileE2E, ASecondRunWaitsOrFailsAtOnce) {
 // printed: the next run would print the same numbers.
 TEST(SerialFileE2E, ANumberThatCannotBeWrittenBackPrintsNothing) {
     SerialWorkspace ws;
-    std::filesystem::create_directory(ws.path() / "small");
-    const std::string small = (ws.path() / "small").string();
-    if (::geteuid() != 0 || ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=8k") != 0)
-        GTEST_SKIP() << "no tmpfs can be mounted here";
-    struct Unmount {
-        std::string dir;
-        ~Unmount() { ::umount2(dir.c_str(), MNT_DETACH); }
-    } unmount{small};
+    SmallDisk small(ws, "small", "8k");
+    if (!small.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
 
     struct Case {
         const char* name;
@@ -124,7 +117,7 @@ TEST(SerialFileE2E, ANumberThatCannotBeWrittenBackPrintsNothing) {
         {"read-only folder",
          [&] {
              ::unlink((ws.path() / "small/filler").c_str());
-             ::mount(nullptr, small.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
+             small.makeReadOnly();
          },
          "small/n is read-only"},
     };

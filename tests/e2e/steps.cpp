@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,21 @@ Ran shell(const Workspace& ws, const std::string& line,
     Terminal t(l);
     auto status = t.waitForExit(timeout);
     return {status.value_or(-1), t.errorOutput()};
+}
+
+SmallDisk::SmallDisk(const Workspace& ws, const std::string& name, const std::string& size)
+    : dir_((ws.path() / name).string()) {
+    std::filesystem::create_directory(dir_);
+    mounted_ = ::geteuid() == 0 &&
+               ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+}
+
+SmallDisk::~SmallDisk() {
+    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+}
+
+void SmallDisk::makeReadOnly() {
+    ::mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
 }
 
 ::testing::AssertionResult shows(Terminal& t, std::string_view text) {

@@ -51,6 +51,24 @@ Ran shell(const Workspace& ws, const std::string& line,
           std::vector<std::pair<std::string, std::string>> env = {},
           std::chrono::milliseconds timeout = kPatience);
 
+// A tiny tmpfs of `size` (mount's size=, such as "8k") mounted at the new
+// folder `name` of the workspace, where the machine lets the tests mount one
+// (as root); unmounted again at the end.
+class SmallDisk {
+  public:
+    SmallDisk(const Workspace& ws, const std::string& name, const std::string& size);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    // Mounted again read-only: no file can be made or changed there.
+    void makeReadOnly();
+
+  private:
+    std::string dir_;
+    bool mounted_ = false;
+};
+
 // Esc at the main menu: a normal end with the terminal modes restored.
 void quitAtMenu(Terminal& t);
 
