@@ -322,6 +322,8 @@ struct BatchRun {
     bool open();
     // Opens the checked device; false, the reason in failure, when it fails.
     bool openDevice();
+    // What the run holds; records from standard input cannot be read twice.
+    std::string jobTitle() const;
     // Sends the rows; end, signal, ok and tally tell how far it got.
     void send(RunRows& rows);
     // The exit status, told on err.
@@ -431,12 +433,25 @@ bool BatchRun::openDevice() {
         return false;
     });
     // One job per run, named so that a person knows it in the queue.
-    device->setJobTitle(in.labelPath.filename().string() + ", " + std::to_string(options.count) +
-                        (options.count == 1 ? " label" : " labels"));
+    if (device->hasJobs()) device->setJobTitle(jobTitle());
     // Nothing is retried here, so a job cut off at a size would only be a
     // part printed that the resume command does not know about.
     device->setOneJob();
     return true;
+}
+
+std::string BatchRun::jobTitle() const {
+    std::string name = in.labelPath.filename().string();
+    std::optional<MergeFile> again;
+    if (in.mergeFile) {
+        if (options.merge == "-") return name + ", records from standard input";
+        auto reopened = in.mergePath.empty()
+                            ? Result<MergeFile>(fail(""))
+                            : MergeFile::open(in.mergePath, in.run.merge.skipsHeader);
+        if (!reopened) return name;
+        again = std::move(*reopened);
+    }
+    return runTitle(name, measureRun(in.run, std::move(again)));
 }
 
 void BatchRun::send(RunRows& rows) {

@@ -19,7 +19,7 @@ namespace tagwell {
 
 struct BatchOptions {
     std::string label;
-    std::int16_t count = 1;
+    std::int32_t count = 1;
     int across = 1;
     std::optional<std::string> merge; // "-": standard input
     std::optional<std::int64_t> serial;

@@ -69,7 +69,9 @@ void addRunOptions(CLI::App* sub, RunArguments& run, const std::string& serialFi
                    const std::string& fromRowText) {
     sub->add_option("--count,-n", run.count, "labels to print (default 1)")
         ->type_name("N")
-        ->check(wholeNumber(-32768, 32767, "a whole number from -32768 to 32767"));
+        ->check(wholeNumber(std::numeric_limits<std::int32_t>::min(),
+                            std::numeric_limits<std::int32_t>::max(),
+                            "a whole number from -2147483648 to 2147483647"));
     sub->add_option("--across", run.batch.across, "labels side by side, 1 or 2 (default 1)")
         ->type_name("1|2")
         ->check(CLI::IsMember({1, 2}));
@@ -89,7 +91,7 @@ void addRunOptions(CLI::App* sub, RunArguments& run, const std::string& serialFi
 
 void takeRunOptions(RunArguments& run) {
     if (run.count == 0) throw CLI::ValidationError("--count: 0 labels prints nothing");
-    run.batch.count = static_cast<std::int16_t>(run.count);
+    run.batch.count = static_cast<std::int32_t>(run.count);
     if (run.serial) run.batch.serial = *run.serial;
 }
 

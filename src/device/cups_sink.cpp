@@ -124,6 +124,7 @@ class CupsSink : public ByteSink {
     }
 
     void setJobTitle(const std::string& title) override { title_ = title; }
+    bool hasJobs() const override { return true; }
     void setOneJob() override { oneJob_ = true; }
 
   private:

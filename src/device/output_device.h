@@ -30,6 +30,8 @@ class ByteSink {
     virtual std::size_t discardJob() { return 0; }
     // The name the jobs from now on carry where the device has jobs.
     virtual void setJobTitle(const std::string&) {}
+    // Whether the device keeps jobs with titles (a print server).
+    virtual bool hasJobs() const { return false; }
     // For a run that is never retried: one job to the end, neither cut at a
     // size nor kept for a retry.
     virtual void setOneJob() {}
@@ -95,6 +97,8 @@ class OutputDevice {
     bool endJob();
     // The title of the jobs that follow ("NAME.LBL, 10 labels").
     void setJobTitle(const std::string& title) { sink_->setJobTitle(title); }
+    // A title is worth working out: the device shows it in a queue.
+    bool hasJobs() const { return sink_->hasJobs(); }
     // Everything up to close() is one job; for callers that never retry.
     void setOneJob() { sink_->setOneJob(); }
     // Ends the stream; the failure names what was sent and never delivered,

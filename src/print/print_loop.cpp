@@ -3,6 +3,7 @@
 #include "console/field_editor.h"
 #include "device/output_device.h"
 #include "print/compose.h"
+#include "print/print_setup.h"
 #include "print/run_rows.h"
 #include "profile/printer_profile.h"
 #include "textio/numbers.h"
@@ -39,10 +40,7 @@ class PrintLoop {
           device_(device) {}
 
     Status run() {
-        std::string name = design_.fileName.empty() ? "new label" : design_.fileName;
-        long count = run_.labelCount;
-        device_.setJobTitle(name + ", " + std::to_string(count) +
-                            (count == 1 ? " label" : " labels"));
+        if (device_.hasJobs()) device_.setJobTitle(title());
         RunRows rows(design_, run_, profile_, mergeFile_);
         while (rows.next())
             if (!printRow(rows)) return {};
@@ -57,6 +55,18 @@ class PrintLoop {
     }
 
   private:
+    // What the run holds, the merge file read through once more to count.
+    std::string title() const {
+        std::string name = design_.fileName.empty() ? "new label" : design_.fileName;
+        std::optional<MergeFile> again;
+        if (mergeFile_) {
+            auto reopened = openMergeFile(run_.merge.fileName, run_.merge.skipsHeader);
+            if (!reopened) return name;
+            again = std::move(*reopened);
+        }
+        return runTitle(name, measureRun(run_, std::move(again)));
+    }
+
     // The run ends as a Give up does, but not silently: the file and the
     // reason stay on the screen until acknowledged.
     void showReadError(const Status& failed) {

@@ -15,7 +15,7 @@ struct MergeDirective {
 };
 
 struct PrintRun {
-    std::int16_t labelCount = 0;
+    std::int32_t labelCount = 0;
     int across = 1;
     int rows = 0;
     MergeDirective merge;

@@ -128,6 +128,54 @@ std::string composeRunBytes(LabelDesign& design, PrintRun& run, const PrinterPro
     return out;
 }
 
+namespace {
+std::int64_t labelsOfPass(std::int32_t count, int across) {
+    const int rows = rowsFor(count, across);
+    return across == 2 && count == 1 ? 1 : std::int64_t{rows} * across;
+}
+
+std::string counted(std::int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + (n == 1 ? one : many);
+}
+} // namespace
+
+RunSize measureRun(PrintRun run, std::optional<MergeFile> mergeFile) {
+    RunSize size;
+    const MergeDirective& merge = run.merge;
+    size.merged = mergeFile.has_value();
+    if (!mergeFile) {
+        size.labels = labelsOfPass(run.labelCount, run.across);
+        return size;
+    }
+    size.endless = !merge.readsCount && merge.linesPerRecord <= 0 && !mergeFile->atEnd();
+    if (size.endless) {
+        size.labels = labelsOfPass(run.labelCount, run.across);
+        return size;
+    }
+    // As the run goes: an empty file still gives one pass, with the directive's text.
+    bool started = false;
+    MergeRecord record;
+    while (!started || !mergeFile->atEnd()) {
+        if (!mergeFile->atEnd()) {
+            mergeFile->readRecord(merge.readsCount, merge.linesPerRecord, 0, record);
+            if (!mergeFile->status()) break;
+            if (record.count) run.labelCount = *record.count;
+        }
+        started = true;
+        const std::int64_t labels = labelsOfPass(run.labelCount, run.across);
+        size.labels += labels;
+        if (labels > 0) ++size.records;
+    }
+    return size;
+}
+
+std::string runTitle(const std::string& name, const RunSize& size) {
+    std::string title = name + ", " + counted(size.labels, " label", " labels");
+    if (size.endless) return title + " a pass, until stopped";
+    if (size.merged) title += ", " + counted(size.records, " record", " records");
+    return title;
+}
+
 std::optional<ExactDecimal> firstSerialStart(const LabelDesign& design) {
     int last = std::clamp<int>(design.lineCount, 0, kLabelSlots);
     for (int n = 1; n <= last; ++n)

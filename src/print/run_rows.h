@@ -90,6 +90,20 @@ std::string composeRunBytes(LabelDesign& design, PrintRun& run, const PrinterPro
                             std::optional<MergeFile> mergeFile, const SerialShift& serialShift = {},
                             long fromRow = 1);
 
+// What a whole run prints, for the title of its print jobs: the labels and,
+// with a merge file, the records that print. A directive that reads nothing
+// repeats its pass until stopped: then the labels are those of one pass.
+struct RunSize {
+    std::int64_t labels = 0;
+    std::int64_t records = 0;
+    bool merged = false;
+    bool endless = false;
+};
+// Reads the merge file through (records only, no lines kept).
+RunSize measureRun(PrintRun run, std::optional<MergeFile> mergeFile);
+// "NAME.LBL, 4 labels", "NAME.LBL, 3 labels, 3 records".
+std::string runTitle(const std::string& name, const RunSize& size);
+
 // The number between the bars of the label's first serial field (lines 1 to
 // lineCount in order); empty when no line has one.
 std::optional<ExactDecimal> firstSerialStart(const LabelDesign& design);

@@ -108,7 +108,7 @@ TEST(BatchPrint, SendsTheBytesOfTheSameRunThroughTheScreens) {
 
         std::string screens = throughTheDialogue("TYPED", c.count, c.across);
         Batch batch("run"); // .LBL left off, case ignored
-        batch.options.count = static_cast<std::int16_t>(c.count);
+        batch.options.count = static_cast<std::int32_t>(c.count);
         batch.options.across = c.across;
         batch.options.serial = c.serial;
         std::string printed = batch.run();

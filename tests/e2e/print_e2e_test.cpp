@@ -32,6 +32,16 @@ struct PrintWorkspace : Workspace {
     }
 };
 
+// The screens' field holds 4 places; the command line takes any count a
+// 32-bit number holds.
+TEST(PrintE2E, CountsBeyondSixteenBitsPrintWhole) {
+    PrintWorkspace ws;
+    Ran run = shell(ws, "\"$TAGWELL\" print ASSET --count 100001 --across 2 /OUT=NUL");
+    EXPECT_EQ(run.status, 0) << run.err;
+    // Two merge records of 50,001 rows each.
+    EXPECT_NE(run.err.find("200004 labels in 100002 rows"), std::string::npos) << run.err;
+}
+
 TEST(PrintE2E, UsageErrorsAndHelp) {
     PrintWorkspace ws;
     struct Case {
@@ -42,6 +52,7 @@ TEST(PrintE2E, UsageErrorsAndHelp) {
         {"--help", 0, ""},
         {"", 2, "LABEL is required"},
         {"ASSET --count 0", 2, "--count"},
+        {"ASSET --count 2147483648", 2, "from -2147483648 to 2147483647"},
         {"ASSET --across 3", 2, "--across"},
         {"ASSET --serial 5 --serial-file n", 2, "excludes"},
         {"ASSET OTHER", 2, "one LABEL only"},
@@ -153,12 +164,13 @@ TEST(PrintE2E, ARunReachesACupsQueueWholeAsOneJob) {
     // Enough rows for many writes to the server, and more than a megabyte,
     // the size at which the screens' runs begin a new job.
     ws.writeNames(8000);
-    Ran file = shell(ws, "\"$TAGWELL\" print ASSET --count 2 -q /OUT=file.prn");
+    // A count of 3 two across fills two rows: 4 labels a record.
+    Ran file = shell(ws, "\"$TAGWELL\" print ASSET --count 3 --across 2 -q /OUT=file.prn");
     ASSERT_EQ(file.status, 0) << file.err;
-    Ran cups =
-        shell(ws, "\"$TAGWELL\" print ASSET --count 2 /OUT=CUPS:BATCHQ", {{"CUPS_SERVER", server}});
+    Ran cups = shell(ws, "\"$TAGWELL\" print ASSET --count 3 --across 2 /OUT=CUPS:BATCHQ",
+                     {{"CUPS_SERVER", server}});
     ASSERT_EQ(cups.status, 0) << cups.err;
-    EXPECT_NE(cups.err.find("16000 labels in 16000 rows"), std::string::npos) << cups.err;
+    EXPECT_NE(cups.err.find("32000 labels in 16000 rows"), std::string::npos) << cups.err;
 
     const std::string expected = ws.read("file.prn");
     ASSERT_GT(expected.size(), 2u << 20);
@@ -171,7 +183,9 @@ TEST(PrintE2E, ARunReachesACupsQueueWholeAsOneJob) {
     EXPECT_TRUE(got == expected) << got.size() << " bytes of " << expected.size();
     std::string jobLines = readFileBytes(jobs);
     EXPECT_EQ(std::count(jobLines.begin(), jobLines.end(), '\n'), 1) << jobLines;
-    EXPECT_NE(jobLines.find(" ASSET.LBL, 2 labels\n"), std::string::npos) << jobLines;
+    // The title says what the job holds.
+    EXPECT_NE(jobLines.find(" ASSET.LBL, 32000 labels, 8000 records\n"), std::string::npos)
+        << jobLines;
 }
 
 // The screens' run of a long merge, stopped by a key midway and then let go

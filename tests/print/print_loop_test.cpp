@@ -5,6 +5,7 @@
 #include "console/virtual_console.h"
 #include "print/compose.h"
 #include "print/print_setup.h"
+#include "print/run_rows.h"
 #include "sample_profile.h"
 #include "test_support.h"
 
@@ -56,7 +57,7 @@ struct Rig {
         design.lineCount = static_cast<std::int16_t>(texts.size());
         for (std::size_t k = 0; k < texts.size(); ++k)
             design.line(static_cast<int>(k) + 1) = {"1", "", "", texts[k]};
-        run.labelCount = static_cast<std::int16_t>(count);
+        run.labelCount = static_cast<std::int32_t>(count);
         run.across = across;
         con.onKeyRead([this] { onRead(); });
     }
@@ -513,6 +514,41 @@ TEST(PrintLoop, WriteErrorAtEveryPointOfAMergeRun) {
             }
         }
     }
+}
+
+// A print job's title says what it holds: rows are filled two across, and
+// a merge counts the records that print.
+TEST(RunTitle, CountsWhatTheRunPrints) {
+    struct Case {
+        int count, across;
+        const char* merge; // null: no merge file
+        bool readsCount;
+        const char* title;
+    } cases[] = {
+        {3, 2, nullptr, false, "A.LBL, 4 labels"},
+        {1, 2, nullptr, false, "A.LBL, 1 label"},
+        {-5, 1, nullptr, false, "A.LBL, 0 labels"},
+        {1, 1, "Ann\r\nBo\r\nCy\r\n", false, "A.LBL, 3 labels, 3 records"},
+        {9, 2, "2\r\nAnn\r\n0\r\nBo\r\n3\r\nCy\r\n", true, "A.LBL, 6 labels, 2 records"},
+        {2, 1, "", false, "A.LBL, 2 labels, 1 record"}, // an empty file: one pass
+    };
+    for (const Case& c : cases) {
+        PrintRun run;
+        run.labelCount = c.count;
+        run.across = c.across;
+        run.merge.readsCount = c.readsCount;
+        run.merge.linesPerRecord = 1;
+        run.merge.directiveLine = 1;
+        std::optional<MergeFile> file;
+        if (c.merge) file = MergeFile::fromText(c.merge, MergeFormat::Lines);
+        EXPECT_EQ(runTitle("A.LBL", measureRun(run, std::move(file))), c.title) << c.title;
+    }
+    PrintRun endless;
+    endless.labelCount = 2;
+    endless.merge.directiveLine = 1;
+    EXPECT_EQ(
+        runTitle("A.LBL", measureRun(endless, MergeFile::fromText("x\r\n", MergeFormat::Lines))),
+        "A.LBL, 2 labels a pass, until stopped");
 }
 
 } // namespace
