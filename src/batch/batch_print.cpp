@@ -17,7 +17,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -55,13 +57,33 @@ Status readLabel(RunInputs& in, const std::string& name) {
     return {};
 }
 
+// A new, nameless file in $TMPDIR (else /tmp), open for reading and writing.
+std::FILE* spoolFile() {
+    const char* env = std::getenv("TMPDIR");
+    const std::string dir = env && *env ? env : "/tmp";
+    int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+        // A file system without O_TMPFILE: a named file, unlinked at once.
+        std::string name = dir + "/tagwell-XXXXXX";
+        fd = ::mkstemp(name.data());
+        if (fd >= 0) ::unlink(name.c_str());
+    }
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "w+b");
+    if (!f) ::close(fd);
+    return f;
+}
+
 // Standard input copied to an unlinked temporary file, so that it can be
 // read twice as a file is: once to tell its encoding, once for the records.
 // Its size goes to `size`, for the progress line.
 Result<MergeFile> spoolStandardInput(bool skipHeader, MergeFormat format,
                                      std::optional<std::uint64_t>& size) {
-    std::FILE* spool = std::tmpfile();
-    if (!spool) return fail(std::strerror(errno));
+    struct stat in {};
+    if (::fstat(STDIN_FILENO, &in) != 0)
+        return fail("it is closed, so there are no records to read");
+    std::FILE* spool = spoolFile();
+    if (!spool) return fail(std::string("no temporary file for it: ") + std::strerror(errno));
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(spool, std::fclose);
     std::vector<char> chunk(64 * 1024);
     for (;;) {
@@ -99,6 +121,10 @@ Status readProfile(RunInputs& in, const std::optional<std::string>& wanted) {
             return {};
         }
         auto path = findProfile(*wanted);
+        std::error_code ec;
+        if (!path && fs::exists(*wanted, ec))
+            return fail(*wanted + ": not a plain file (a folder, a device or a FIFO), so no "
+                                  "profile");
         if (!path)
             return fail(*wanted + ": no such profile file, nor a bundled profile of that name in " +
                         bundledProfileDir().string() + " (tagwell --profiles lists them)");
@@ -117,6 +143,20 @@ Status readProfile(RunInputs& in, const std::optional<std::string>& wanted) {
 
 std::string labelLine(const RunInputs& in, int line) {
     return in.labelPath.string() + ": line " + std::to_string(2 * line + 1);
+}
+
+// The merge file, or why it cannot be read: the screens say "not found" for
+// every cause, a command line can say which.
+Result<MergeFile> openMergeSaying(const std::string& name, bool skipHeader) {
+    auto file = openMergeFile(name, skipHeader);
+    if (file) return file;
+    auto path = resolveTypedName(name, NameUse::Open);
+    std::error_code ec;
+    if (!path && fs::is_directory(name, ec)) return fail(name + ": a folder, not a merge file");
+    if (!path) return fail(path.reason());
+    auto opened = MergeFile::open(*path, skipHeader);
+    if (!opened) return fail(path->string() + ": " + opened.reason());
+    return opened;
 }
 
 Status openMerge(RunInputs& in, const std::optional<std::string>& wanted) {
@@ -141,11 +181,11 @@ Status openMerge(RunInputs& in, const std::optional<std::string>& wanted) {
         return {};
     }
     std::string name = wanted ? *wanted : merge.fileName;
-    Result<MergeFile> file = openMergeFile(name, merge.skipsHeader);
+    Result<MergeFile> file = openMergeSaying(name, merge.skipsHeader);
     // The label's own folder too, as when it is printed from elsewhere.
     if (!file && !wanted && !in.labelPath.parent_path().empty())
         if (auto beside =
-                openMergeFile((in.labelPath.parent_path() / name).string(), merge.skipsHeader))
+                openMergeSaying((in.labelPath.parent_path() / name).string(), merge.skipsHeader))
             file = std::move(beside);
     if (!file) {
         std::string from =

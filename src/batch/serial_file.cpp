@@ -47,6 +47,9 @@ Result<UniqueFd> holdSerialFile(const std::string& path, bool wait,
     bool told = false;
     for (;;) {
         checkTermination();
+        struct stat named {};
+        if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode))
+            return fail(path + ": not a plain file (it holds the next serial number)");
         // Open for writing where it may be: over NFS only a file open for
         // writing takes an exclusive lock.
         UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
@@ -67,8 +70,7 @@ Result<UniqueFd> holdSerialFile(const std::string& path, bool wait,
             checkTermination();
         }
         // The run before may have put a new file in its place.
-        struct stat held {
-        }, named{};
+        struct stat held {};
         if (::fstat(fd.get(), &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
             sameFile(held, named))
             return fd;

@@ -7,6 +7,7 @@
 #include "print/run_rows.h"
 #include "profile/printer_profile.h"
 #include "render/renderer.h"
+#include "textio/text_reader.h"
 
 #include <CLI/CLI.hpp>
 
@@ -89,7 +90,7 @@ int runRender(const std::string& input, const PictureOptions& o) {
         return 1;
     }
     std::cerr << profileWarnings(*profile, me);
-    std::FILE* in = input == "-" ? stdin : std::fopen(input.c_str(), "rb");
+    std::FILE* in = input == "-" ? stdin : openForReading(input);
     if (!in) {
         std::cerr << me << input << ": " << std::strerror(errno) << '\n';
         return 1;

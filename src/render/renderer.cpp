@@ -1,6 +1,7 @@
 #include "render/renderer.h"
 
 #include "profile/printer_profile.h"
+#include "textio/termination.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -179,9 +180,15 @@ Result<RenderedPicture> renderFile(std::FILE* file, const PrinterProfile& profil
     LabelRenderer renderer(profile, glyphs, options);
     std::vector<char> buf(1u << 16);
     while (renderer.wantsMore()) {
+        checkTermination(); // 256 MB of /dev/zero take a while
         std::size_t n = std::fread(buf.data(), 1, buf.size(), file);
         if (n > 0) renderer.feed(std::string_view(buf.data(), n));
         if (n < buf.size()) {
+            if (std::ferror(file) && errno == EINTR) {
+                // A signal while a pipe is waited for.
+                std::clearerr(file);
+                continue;
+            }
             if (std::ferror(file)) return fail(std::strerror(errno));
             break;
         }

@@ -53,10 +53,18 @@ TextReader::TextReader(std::string contents)
 
 TextReader::TextReader(std::FILE* file) : file_(file) {}
 
+std::FILE* openForReading(const std::filesystem::path& path) {
+    for (;;) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (f || errno != EINTR) return f;
+        checkTermination();
+    }
+}
+
 Result<TextReader> TextReader::open(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return fail(std::strerror(EISDIR));
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = openForReading(path);
     if (!f) return fail(std::strerror(errno));
     return TextReader(f);
 }
@@ -71,6 +79,12 @@ bool TextReader::fill() {
     checkTermination();
     buf_.resize(kChunk);
     std::size_t n = std::fread(buf_.data(), 1, kChunk, file_.get());
+    // A signal that interrupts a wait on a pipe or FIFO is no read error.
+    while (n == 0 && std::ferror(file_.get()) && errno == EINTR) {
+        checkTermination();
+        std::clearerr(file_.get());
+        n = std::fread(buf_.data(), 1, kChunk, file_.get());
+    }
     buf_.resize(n);
     pos_ = 0;
     filled_ += n;

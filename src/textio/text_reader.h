@@ -18,6 +18,10 @@ namespace tagwell {
 // Reading past the end gives an empty optional; a file that cannot be read
 // ends there too, and status() tells why. A termination signal ends a read
 // however long the file (TerminationRequested).
+// fopen(path, "rb"), tried again when a signal interrupts it (a FIFO waits
+// in open for a writer); a termination signal throws TerminationRequested.
+std::FILE* openForReading(const std::filesystem::path& path);
+
 class TextReader {
   public:
     // In-memory text (tests, fuzzing).

@@ -73,6 +73,47 @@ TEST(PrintE2E, UsageErrorsAndHelp) {
     EXPECT_EQ(help.status, 0);
 }
 
+// An input that is there but cannot serve says what it is, not "not found".
+TEST(PrintE2E, AnInputThatCannotServeSaysWhy) {
+    PrintWorkspace ws;
+    std::filesystem::create_directory(ws.path() / "folder");
+    struct Case {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"--merge folder", "tagwell print: folder: a folder, not a merge file\n"},
+        {"--profile /dev/zero",
+         "tagwell print: /dev/zero: not a plain file (a folder, a device or a FIFO), so no "
+         "profile\n"},
+        {"--profile folder",
+         "tagwell print: folder: not a plain file (a folder, a device or a FIFO), so no "
+         "profile\n"},
+        {"--serial-file /dev/zero",
+         "tagwell print: /dev/zero: not a plain file (it holds the next serial number)\n"},
+        {"--merge - <&-",
+         "tagwell print: standard input: it is closed, so there are no records to read\n"},
+    };
+    for (const auto& c : cases) {
+        Ran run = shell(ws, std::string("\"$TAGWELL\" print ASSET /OUT=out.prn ") + c.args);
+        EXPECT_EQ(run.status, 1) << c.args;
+        EXPECT_EQ(run.err, c.says) << c.args;
+        EXPECT_FALSE(ws.exists("out.prn")) << c.args;
+    }
+}
+
+// Standard input waits in a file of $TMPDIR, never in /tmp when it is set.
+TEST(PrintE2E, StandardInputIsKeptInTmpdir) {
+    PrintWorkspace ws;
+    std::filesystem::create_directory(ws.path() / "tmp");
+    Ran run = shell(ws,
+                    "{ cat NAMES.TXT; sleep 1; } | \"$TAGWELL\" print ASSET --merge - --quiet "
+                    "/OUT=out.prn & sleep 0.5; ls -l /proc/$!/fd "
+                    ">&2; wait",
+                    {{"TMPDIR", (ws.path() / "tmp").string()}});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find((ws.path() / "tmp").string()), std::string::npos) << run.err;
+}
+
 TEST(PrintE2E, MergeFromAPipeGivesTheBytesOfTheFile) {
     PrintWorkspace ws;
     Ran file = shell(ws, "\"$TAGWELL\" print asset --count 3 --across 2 --quiet /OUT=file.prn");

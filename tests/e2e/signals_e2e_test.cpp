@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace tagwell::e2e {
 namespace {
@@ -165,6 +166,52 @@ TEST(SignalsE2E, WhileAMergeFileOfNulBytesIsReadItEndsAtOnce) {
             ASSERT_NO_FATAL_FAILURE(expectEndedBy(t, sig));
             EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
         }
+}
+
+} // namespace
+} // namespace tagwell::e2e
+
+namespace tagwell::e2e {
+namespace {
+
+// A command-line mode waiting on its input (standard input, a FIFO without
+// a writer, an endless device) ends on any termination signal with 128 plus
+// the signal and one line that says so, however it waits.
+TEST(SignalsE2E, ACommandLineModeWaitingOnItsInputEndsCleanly) {
+    Workspace ws;
+    ws.writeProfile();
+    ws.write("ASSET.LBL",
+             " 5 \r\n\"1\",\"Y\",\"\"\r\nNo. |0001|\r\n\"1\",\"N\",\"\"\r\n%F=NAMES.TXT "
+             "%L=1\r\n\"1\",\"N\",\"\"\r\n\r\n\"1\",\"N\",\"\"\r\n\r\n\"1\",\"N\","
+             "\"\"\r\n\r\n");
+    for (const char* fifo : {"fifo", "FIFO.LBL"})
+        ASSERT_EQ(::mkfifo((ws.path() / fifo).c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", ws.path() / "ZERO.LBL");
+    const std::vector<std::vector<std::string>> commands = {
+        {"print", "ASSET", "--merge", "-", "/OUT=out.prn"},
+        {"print", "FIFO", "/OUT=out.prn"},
+        {"print", "ZERO", "/OUT=out.prn"},
+        {"print", "ASSET", "--merge", "fifo", "/OUT=out.prn"},
+        {"preview", "ASSET", "--merge", "-", "-o", "out.png"},
+        {"preview", "FIFO", "-o", "out.png"},
+        {"render", "fifo", "-o", "out.png"},
+        {"render", "-", "-o", "out.png"},
+    };
+    int k = 0;
+    for (const auto& args : commands) {
+        const int sig = kSignals[k++ % 4];
+        const std::string mode = args[0];
+        SCOPED_TRACE(args[1] + " " + args[2] + " " + std::to_string(sig));
+        Terminal t(tagwell(ws, args));
+        t.pause(300ms);
+        ASSERT_TRUE(t.running()) << t.errorOutput();
+        t.signal(sig);
+        EXPECT_EQ(t.waitForExit(2s), 128 + sig);
+        EXPECT_EQ(t.errorOutput(), "tagwell " + mode + ": stopped by signal " +
+                                       std::to_string(sig) +
+                                       " while reading its inputs; nothing was written\n");
+        EXPECT_FALSE(ws.exists("out.prn"));
+    }
 }
 
 } // namespace
