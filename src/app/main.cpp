@@ -50,13 +50,14 @@ int runInteractive(const std::string& deviceName) {
         checkTermination();
         PrinterProfile profile = loadPrinterProfile();
         checkTermination();
-        TerminalConsole terminal;
+        TerminalConsole terminal(*profile.charTable);
         auto device = openOutputDevice(std::move(checked));
         ScreenColors colors = screenColorsFor(profile);
         FieldEditor editor(terminal, colors,
                            terminal.monochrome() ? CursorLines::monochrome()
                                                  : CursorLines::colour());
         Session session{profile, *device, editor, {}, {}, {}};
+        session.design.table = profile.charTable;
         runApp(session);
         Status closed = device->close();
         terminal.restore();

@@ -37,17 +37,17 @@ namespace {
 constexpr std::size_t kRowBatch = 64 * 1024;
 constexpr std::size_t kFileBatch = 256 * 1024;
 
-Result<fs::path> findLabel(const std::string& name) {
-    auto path = resolveTypedName(name, NameUse::Open);
+Result<fs::path> findLabel(const std::string& name, const CharTable& table) {
+    auto path = resolveTypedName(name, NameUse::Open, table);
     if (!path && !fs::path(name).has_extension()) {
-        if (auto withExtension = resolveTypedName(name + ".LBL", NameUse::Open))
+        if (auto withExtension = resolveTypedName(name + ".LBL", NameUse::Open, table))
             return withExtension;
     }
     return path;
 }
 
 Status readLabel(RunInputs& in, const std::string& name) {
-    auto path = findLabel(name);
+    auto path = findLabel(name, *in.design.table);
     if (!path) return fail(path.reason() + " (the label file)");
     in.labelPath = *path;
     if (Status read = loadLabelFile(*path, in.design); !read)
@@ -77,7 +77,7 @@ std::FILE* spoolFile() {
 // Standard input copied to an unlinked temporary file, so that it can be
 // read twice as a file is: once to tell its encoding, once for the records.
 // Its size goes to `size`, for the progress line.
-Result<MergeFile> spoolStandardInput(bool skipHeader, MergeFormat format,
+Result<MergeFile> spoolStandardInput(bool skipHeader, MergeFormat format, const CharTable& table,
                                      std::optional<std::uint64_t>& size) {
     struct stat in {};
     if (::fstat(STDIN_FILENO, &in) != 0)
@@ -100,7 +100,8 @@ Result<MergeFile> spoolStandardInput(bool skipHeader, MergeFormat format,
     if (off_t end = ::lseek(::fileno(spool), 0, SEEK_CUR); end >= 0)
         size = static_cast<std::uint64_t>(end);
     // Opened again by name, the open file stays while the spool is closed.
-    return MergeFile::open("/proc/self/fd/" + std::to_string(::fileno(spool)), skipHeader, format);
+    return MergeFile::open("/proc/self/fd/" + std::to_string(::fileno(spool)), skipHeader, format,
+                           table);
 }
 
 // A profile file, or NAME or NAME.cfg among the bundled ones (case ignored).
@@ -147,14 +148,15 @@ std::string labelLine(const RunInputs& in, int line) {
 
 // The merge file, or why it cannot be read: the screens say "not found" for
 // every cause, a command line can say which.
-Result<MergeFile> openMergeSaying(const std::string& name, bool skipHeader) {
-    auto file = openMergeFile(name, skipHeader);
+Result<MergeFile> openMergeSaying(const std::string& name, bool skipHeader,
+                                  const CharTable& table) {
+    auto file = openMergeFile(name, skipHeader, table);
     if (file) return file;
-    auto path = resolveTypedName(name, NameUse::Open);
+    auto path = resolveTypedName(name, NameUse::Open, table);
     std::error_code ec;
     if (!path && fs::is_directory(name, ec)) return fail(name + ": a folder, not a merge file");
     if (!path) return fail(path.reason());
-    auto opened = MergeFile::open(*path, skipHeader);
+    auto opened = MergeFile::open(*path, skipHeader, std::nullopt, table);
     if (!opened) return fail(path->string() + ": " + opened.reason());
     return opened;
 }
@@ -174,18 +176,19 @@ Status openMerge(RunInputs& in, const std::optional<std::string>& wanted) {
                     "would never end");
     if (wanted && *wanted == "-") {
         // Read as the file the directive names would be: CSV for a .CSV name.
-        auto spooled =
-            spoolStandardInput(merge.skipsHeader, mergeFormatOf(merge.fileName), in.mergeSize);
+        auto spooled = spoolStandardInput(merge.skipsHeader, mergeFormatOf(merge.fileName),
+                                          *in.profile.charTable, in.mergeSize);
         if (!spooled) return fail("standard input: " + spooled.reason());
         in.mergeFile = std::move(*spooled);
         return {};
     }
     std::string name = wanted ? *wanted : merge.fileName;
-    Result<MergeFile> file = openMergeSaying(name, merge.skipsHeader);
+    const CharTable& table = *in.profile.charTable;
+    Result<MergeFile> file = openMergeSaying(name, merge.skipsHeader, table);
     // The label's own folder too, as when it is printed from elsewhere.
     if (!file && !wanted && !in.labelPath.parent_path().empty())
-        if (auto beside =
-                openMergeSaying((in.labelPath.parent_path() / name).string(), merge.skipsHeader))
+        if (auto beside = openMergeSaying((in.labelPath.parent_path() / name).string(),
+                                          merge.skipsHeader, table))
             file = std::move(beside);
     if (!file) {
         std::string from =
@@ -193,7 +196,7 @@ Status openMerge(RunInputs& in, const std::optional<std::string>& wanted) {
         return fail(file.reason() + from);
     }
     in.mergeFile = std::move(*file);
-    if (auto path = resolveTypedName(name, NameUse::Open)) {
+    if (auto path = resolveTypedName(name, NameUse::Open, table)) {
         in.mergePath = *path;
         std::error_code ec;
         auto size = fs::file_size(*path, ec);
@@ -411,8 +414,12 @@ std::string mergeName(const RunInputs& in) {
 
 Result<RunInputs> loadRunInputs(const BatchOptions& options) {
     RunInputs in;
-    Status checks[] = {readLabel(in, options.label), readProfile(in, options.profile),
-                       openMerge(in, options.merge), checkPitches(in), setSerial(in, options)};
+    // The label's text is read into the profile's table; a failure of the
+    // profile is told after one of the label, as before.
+    const Status profile = readProfile(in, options.profile);
+    in.design.table = in.profile.charTable;
+    Status checks[] = {readLabel(in, options.label), profile, openMerge(in, options.merge),
+                       checkPitches(in), setSerial(in, options)};
     for (const Status& s : checks)
         if (!s) return fail(s.reason());
     in.run.labelCount = options.count;

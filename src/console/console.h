@@ -1,10 +1,12 @@
 // The seam between the screens and the terminal: exactly the operations the
-// screens use. Rows and columns count from 1; text is CP437 bytes.
+// screens use. Rows and columns count from 1; text is bytes of the printer's
+// character table.
 #pragma once
 
 #include "console/keys.h"
 #include "console/lock_indicator.h"
 #include "console/screen_model.h"
+#include "textio/char_table.h"
 #include "textio/termination.h"
 
 #include <optional>
@@ -56,6 +58,14 @@ class Console {
 
     // The screen as drawn so far (what the user sees after the next refresh).
     virtual const ScreenModel& screen() const = 0;
+
+    // The printer's table: the character each byte of the screen shows, and
+    // the byte a typed character gives.
+    const CharTable& charTable() const { return *table_; }
+    virtual void useCharTable(const CharTable& table) { table_ = &table; }
+
+  private:
+    const CharTable* table_ = &CharTable::dos();
 };
 
 // A Console whose screen operations go to a ScreenModel.

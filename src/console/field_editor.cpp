@@ -24,7 +24,7 @@ const EditResult& FieldEditor::editField(FieldSpec spec, std::string_view defaul
     result_ = EditResult{};
     const int row = console_.cursorRow();
     const int col = console_.cursorCol();
-    FieldState field(spec, defaultText);
+    FieldState field(spec, defaultText, console_.charTable());
 
     console_.playTone(kEntryToneHz, kEntryToneTicks);
     console_.printAt(row, col, field.cells());

@@ -1,7 +1,7 @@
 #include "console/field_state.h"
 
 #include "textio/ascii.h"
-#include "textio/charset.h"
+#include "textio/char_table.h"
 
 namespace tagwell {
 
@@ -12,20 +12,22 @@ constexpr std::string_view kWordSeparators = " ,.-;:=+(<#*{['/\"";
 
 } // namespace
 
-std::optional<char> acceptCharacter(FieldKind kind, char typed, bool capitalise) {
+std::optional<char> acceptCharacter(FieldKind kind, char typed, bool capitalise,
+                                    const CharTable& table) {
     if (kind == FieldKind::Numeric) {
         if (kNumericChars.find(typed) == std::string_view::npos) return std::nullopt;
         return typed;
     }
-    // Printable CP437 only, letters and signs above 127 too (typed non-ASCII
-    // arrives as CP437 bytes): no control byte may reach a file name or a label.
+    // Printable bytes only, letters and signs above 127 too (typed non-ASCII
+    // arrives as the table's bytes): no control byte may reach a file name or a label.
     const auto byte = static_cast<std::uint8_t>(typed);
     if (byte < 32 || byte == 127 || byte == 255) return std::nullopt;
     if (kind == FieldKind::UpperCase) return toUpperAscii(typed);
-    return capitalise ? cp437Upper(typed) : typed;
+    return capitalise ? table.upper(typed) : typed;
 }
 
-FieldState::FieldState(FieldSpec spec, std::string_view defaultText) : spec_(spec) {
+FieldState::FieldState(FieldSpec spec, std::string_view defaultText, const CharTable& table)
+    : spec_(spec), table_(&table) {
     spec_.width = std::max(spec_.width, 0);
     cells_ = defaultText;
     cells_.resize(static_cast<std::size_t>(spec_.width), ' ');
@@ -94,7 +96,8 @@ FieldEffect FieldState::enter(char typed, bool autoCapitalise) {
     char examined = ' ';
     if (spec_.width > 0) examined = at(pos_ == 1 ? 1 : pos_ - 1);
     const bool wordStarts = kWordSeparators.find(examined) != std::string_view::npos;
-    std::optional<char> accepted = acceptCharacter(spec_.kind, typed, autoCapitalise && wordStarts);
+    std::optional<char> accepted =
+        acceptCharacter(spec_.kind, typed, autoCapitalise && wordStarts, *table_);
     if (!accepted) return FieldEffect::Stay;
     const char ch = *accepted;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/keys.h"
+#include "textio/char_table.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -37,7 +38,8 @@ constexpr FieldSpec fieldSpec(FieldKind kind, int width) {
 // What a field of the kind enters for a typed character, or nothing when the
 // kind does not take it. capitalise asks for the capital of a letter, as
 // auto-capitalise mode does at the start of a word; only the text kind heeds it.
-std::optional<char> acceptCharacter(FieldKind kind, char typed, bool capitalise);
+std::optional<char> acceptCharacter(FieldKind kind, char typed, bool capitalise,
+                                    const CharTable& table = CharTable::dos());
 
 // What a key asks of whoever shows the field.
 enum class FieldEffect {
@@ -49,7 +51,9 @@ enum class FieldEffect {
 
 class FieldState {
   public:
-    FieldState(FieldSpec spec, std::string_view defaultText);
+    // The table gives the capitals of auto-capitalise mode.
+    FieldState(FieldSpec spec, std::string_view defaultText,
+               const CharTable& table = CharTable::dos());
 
     FieldEffect apply(Key key, bool autoCapitalise);
 
@@ -87,6 +91,7 @@ class FieldState {
     FieldEffect wordLeft();
 
     FieldSpec spec_;
+    const CharTable* table_;
     std::string cells_;
     int pos_ = 1;
     int length_ = 0;

@@ -1,7 +1,5 @@
 #include "console/key_decoder.h"
 
-#include "textio/cp437.h"
-
 #include <linux/keyboard.h>
 
 #include <algorithm>
@@ -12,23 +10,6 @@
 namespace tagwell {
 
 namespace {
-
-std::string utf8Of(char32_t ch) {
-    std::string out;
-    auto put = [&out](char32_t bits) { out.push_back(static_cast<char>(bits)); };
-    if (ch < 0x800) {
-        put(0xC0 | (ch >> 6));
-    } else if (ch < 0x10000) {
-        put(0xE0 | (ch >> 12));
-        put(0x80 | ((ch >> 6) & 0x3F));
-    } else {
-        put(0xF0 | (ch >> 18));
-        put(0x80 | ((ch >> 12) & 0x3F));
-        put(0x80 | ((ch >> 6) & 0x3F));
-    }
-    put(0x80 | (ch & 0x3F));
-    return out;
-}
 
 // Scan codes of the PC keys that the screens give no name of their own.
 constexpr std::uint8_t kCtrlHomeScan = 119;
@@ -188,9 +169,9 @@ void KeyDecoder::ground(char32_t ch) {
 }
 
 void KeyDecoder::typedAboveAscii(char32_t ch) {
-    // A glyph the code page draws for a control byte (13 is a note) must not
+    // A glyph the table draws for a control byte (13 is a note) must not
     // type that control key.
-    if (auto byte = unicodeToCp437(ch); byte && *byte >= 0x80) {
+    if (auto byte = nearest_.table().byteOf(ch); byte && *byte >= 0x80) {
         out_.push_back(Key::ch(*byte));
         return;
     }

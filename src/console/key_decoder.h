@@ -4,7 +4,7 @@
 #pragma once
 
 #include "console/keys.h"
-#include "textio/charset.h"
+#include "textio/char_table.h"
 
 #include <deque>
 #include <optional>
@@ -57,6 +57,9 @@ class KeyDecoder {
     // with nothing after it for this long is the Esc key.
     static constexpr int kEscDelayMs = 25;
 
+    // Typed characters become bytes of the table.
+    explicit KeyDecoder(const CharTable& table = CharTable::dos()) : nearest_(table) {}
+
     // A character as read: a Unicode code point, or a control character.
     void feedChar(char32_t ch);
     // A key the terminal library decoded; ctrl when the Ctrl key was seen
@@ -86,7 +89,7 @@ class KeyDecoder {
     std::string params_;
     bool intermediate_ = false;
     std::deque<Key> out_;
-    Utf8ToCp437 nearest_;
+    Utf8ToTable nearest_;
 };
 
 } // namespace tagwell

@@ -28,9 +28,10 @@ struct Glyph {
     attr_t attr = A_NORMAL;
 };
 
-// What the terminal can show for each byte: its glyph where the locale
-// encodes it as one cell, else line drawing, else plain ASCII.
-std::array<Glyph, 256> glyphTable();
+// What the terminal can show for each byte of the table: its glyph where the
+// locale encodes it as one cell, else line drawing (the box bytes of 437),
+// else plain ASCII.
+std::array<Glyph, 256> glyphTable(const CharTable& table);
 
 // Ctrl can change these keys; the Linux console does not say so in the bytes.
 bool takesCtrl(TermKey k);

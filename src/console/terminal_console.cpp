@@ -185,7 +185,7 @@ void TerminalConsole::Impl::stopAnnouncingInput() {
     gInputArrived = 1;
 }
 
-TerminalConsole::TerminalConsole() : impl_(std::make_unique<Impl>()) {
+TerminalConsole::TerminalConsole(const CharTable& table) : impl_(std::make_unique<Impl>()) {
     adoptCallerLocale();
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
         throw std::runtime_error("standard input and output must be a terminal");
@@ -220,9 +220,16 @@ TerminalConsole::TerminalConsole() : impl_(std::make_unique<Impl>()) {
     t.setShape = stringCap("Ss");
     t.altScreen = stringCap("smcup") != nullptr;
     t.setUpColours();
-    t.glyphs = glyphTable();
     t.setUpKeys();
+    useCharTable(table);
     t.inputSignal = t.announceInput();
+}
+
+void TerminalConsole::useCharTable(const CharTable& table) {
+    ModelConsole::useCharTable(table);
+    impl_->glyphs = glyphTable(table);
+    impl_->decoder = KeyDecoder(table);
+    impl_->repaint = true;
 }
 
 TerminalConsole::~TerminalConsole() {

@@ -13,7 +13,8 @@ namespace tagwell {
 class TerminalConsole : public ModelConsole {
   public:
     // Takes over the terminal; throws std::runtime_error when there is none.
-    TerminalConsole();
+    // Bytes show, and typed characters arrive, in the table.
+    explicit TerminalConsole(const CharTable& table = CharTable::dos());
     ~TerminalConsole() override;
     TerminalConsole(const TerminalConsole&) = delete;
     TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -28,6 +29,7 @@ class TerminalConsole : public ModelConsole {
     int lockFlags() override;
     void playTone(int hertz, double ticks) override;
     void refuseKey() override;
+    void useCharTable(const CharTable& table) override;
 
   private:
     struct Impl;

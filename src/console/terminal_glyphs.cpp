@@ -1,5 +1,4 @@
 #include "console/terminal_backend.h"
-#include "textio/cp437.h"
 
 #include <climits>
 #include <cstddef>
@@ -11,8 +10,9 @@ namespace tagwell {
 namespace {
 
 // The line-drawing character standing in for a byte where the locale cannot
-// show its glyph; null where there is none.
-std::array<const cchar_t*, 256> lineDrawing() {
+// show its glyph; null where there is none. The stand-ins are listed by the
+// bytes of 437 and go to whichever byte of the table has the same glyph.
+std::array<const cchar_t*, 256> lineDrawing(const CharTable& table) {
     struct StandIn {
         const cchar_t* glyph;
         std::vector<std::uint8_t> bytes;
@@ -40,25 +40,27 @@ std::array<const cchar_t*, 256> lineDrawing() {
         {WACS_STERLING, {156}},
         {WACS_BULLET, {249, 250}},
     };
-    std::array<const cchar_t*, 256> table{};
+    std::array<const cchar_t*, 256> drawing{};
     for (const StandIn& s : standIns)
         for (std::uint8_t b : s.bytes)
-            table[b] = s.glyph;
-    return table;
+            for (int t = 128; t < 256; ++t)
+                if (table.glyph(static_cast<std::uint8_t>(t)) == CharTable::dos().glyph(b))
+                    drawing[static_cast<std::size_t>(t)] = s.glyph;
+    return drawing;
 }
 
 } // namespace
 
-std::array<Glyph, 256> glyphTable() {
-    const std::array<const cchar_t*, 256> drawing = lineDrawing();
-    std::array<Glyph, 256> table{};
+std::array<Glyph, 256> glyphTable(const CharTable& table) {
+    const std::array<const cchar_t*, 256> drawing = lineDrawing(table);
+    std::array<Glyph, 256> glyphs{};
     for (int b = 0; b < 256; ++b) {
         auto byte = static_cast<std::uint8_t>(b);
-        auto wc = static_cast<wchar_t>(cp437ToUnicode(byte));
+        auto wc = static_cast<wchar_t>(table.glyph(byte));
         char buf[MB_LEN_MAX];
         std::mbstate_t state{};
         if (::wcwidth(wc) == 1 && std::wcrtomb(buf, wc, &state) != static_cast<std::size_t>(-1)) {
-            table[byte].ch = wc;
+            glyphs[byte].ch = wc;
             continue;
         }
         if (const cchar_t* acs = drawing[byte]) {
@@ -66,13 +68,13 @@ std::array<Glyph, 256> glyphTable() {
             attr_t attrs = A_NORMAL;
             short pair = 0;
             if (getcchar(acs, chars, &attrs, &pair, nullptr) != ERR && chars[0] != 0) {
-                table[byte] = {chars[0], attrs};
+                glyphs[byte] = {chars[0], attrs};
                 continue;
             }
         }
-        table[byte].ch = static_cast<wchar_t>(cp437ToAscii(byte));
+        glyphs[byte].ch = static_cast<wchar_t>(table.ascii(byte));
     }
-    return table;
+    return glyphs;
 }
 
 } // namespace tagwell

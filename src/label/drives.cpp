@@ -55,17 +55,19 @@ bool isFile(const fs::path& p) {
     return fs::exists(p, ec) && !fs::is_directory(p, ec);
 }
 
-// The entry of dir named `typed` (CP437): the typed name itself when it is
-// there, else the first in name order that matches without regard to case.
-std::optional<fs::path> findEntry(const fs::path& dir, const std::string& typed, bool wantDir) {
-    const fs::path exact = dir / cp437ToUtf8(typed);
+// The entry of dir named `typed` (the table's bytes): the typed name itself
+// when it is there, else the first in name order that matches without regard
+// to case.
+std::optional<fs::path> findEntry(const fs::path& dir, const std::string& typed, bool wantDir,
+                                  const CharTable& table) {
+    const fs::path exact = dir / table.toUtf8(typed);
     if (wantDir ? isDirectory(exact) : isFile(exact)) return exact;
     std::error_code ec;
     fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end;
     std::optional<std::string> found;
     for (; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
-        if (!equalsCp437NoCase(diskNameToCp437(name), typed)) continue;
+        if (!table.equalsNoCase(diskNameToText(name, table), typed)) continue;
         if ((wantDir ? isDirectory(dir / name) : isFile(dir / name)) && (!found || name < *found))
             found = name;
     }
@@ -97,11 +99,11 @@ std::optional<fs::path> resolveDrivePath(std::string_view name) {
     return fs::path(withSlashes(name));
 }
 
-std::string pathForScreen(const fs::path& path) {
-    return diskNameToCp437(path.string());
+std::string pathForScreen(const fs::path& path, const CharTable& table) {
+    return diskNameToText(path.string(), table);
 }
 
-Result<fs::path> resolveTypedName(std::string_view typed, NameUse use) {
+Result<fs::path> resolveTypedName(std::string_view typed, NameUse use, const CharTable& table) {
     fs::path dir;
     std::string_view rest = typed;
     if (hasDrive(typed)) {
@@ -122,14 +124,14 @@ Result<fs::path> resolveTypedName(std::string_view typed, NameUse use) {
             dir /= part;
             continue;
         }
-        auto found = findEntry(dir, part, true);
-        if (!found) return fail("no folder " + pathForScreen(dir / cp437ToUtf8(part)));
+        auto found = findEntry(dir, part, true, table);
+        if (!found) return fail("no folder " + pathForScreen(dir / table.toUtf8(part), table));
         dir = *found;
     }
-    if (auto found = findEntry(dir, parts.back(), false)) return *found;
-    fs::path asTyped = dir / cp437ToUtf8(parts.back());
+    if (auto found = findEntry(dir, parts.back(), false, table)) return *found;
+    fs::path asTyped = dir / table.toUtf8(parts.back());
     if (use == NameUse::Create) return asTyped;
-    return fail(pathForScreen(asTyped) + " not found");
+    return fail(pathForScreen(asTyped, table) + " not found");
 }
 
 namespace {

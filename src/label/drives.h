@@ -1,8 +1,9 @@
 // DOS drive letters and names on Linux: the empty drive is the current
 // directory, drive X is the directory named by TAGWELL_DRIVE_X, a backslash
-// separates folders, names are typed in CP437 and kept on disk in UTF-8.
+// separates folders, names are typed in the printer's table and kept on disk in UTF-8.
 #pragma once
 
+#include "textio/char_table.h"
 #include "textio/result.h"
 
 #include <filesystem>
@@ -21,16 +22,18 @@ std::optional<std::filesystem::path> resolveDrivePath(std::string_view name);
 
 enum class NameUse { Open, Create };
 
-// Where a typed name (CP437; a drive, "/" or "\" between folders) lies on
+// Where a typed name (the table's bytes; a drive, "/" or "\" between folders) lies on
 // disk. Each folder and the file are taken as typed when that exists, else
-// matched without regard to case (ASCII and the CP437 letters). Open needs
+// matched without regard to case (ASCII and the table's letters). Open needs
 // the file; Create needs only the folders and gives the typed file name when
 // no file matches. A failure's reason names the path tried, as the screen
 // shows it: "mylabels/NAMES.TXT not found".
-Result<std::filesystem::path> resolveTypedName(std::string_view typed, NameUse use);
+Result<std::filesystem::path> resolveTypedName(std::string_view typed, NameUse use,
+                                               const CharTable& table = CharTable::dos());
 
-// A path as the screen shows it (CP437).
-std::string pathForScreen(const std::filesystem::path& path);
+// A path as the screen shows it (the table's bytes).
+std::string pathForScreen(const std::filesystem::path& path,
+                          const CharTable& table = CharTable::dos());
 
 // The file name a save answer gives: the base name cut before its first "."
 // and to 8 characters, as DOS did, then ".LBL"; a drive or folders in front

@@ -1,11 +1,13 @@
 // The one label design the program holds.
 #pragma once
 
+#include "textio/char_table.h"
 #include "textio/charset.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tagwell {
 
@@ -23,8 +25,13 @@ struct LabelDesign {
     std::int16_t lineCount = 0;
     std::array<LabelLine, kLabelSlots> lines{}; // line n is lines[n - 1]; never cleared
     // The encoding of the file last loaded, which a save keeps: a label kept
-    // in a Linux editor stays UTF-8. A new design is written in CP437.
-    TextEncoding fileEncoding = TextEncoding::Cp437;
+    // in a Linux editor stays UTF-8. A new design is written in the table.
+    TextEncoding fileEncoding = TextEncoding::Table;
+    // The printer's table, which the text bytes are in.
+    const CharTable* table = &CharTable::dos();
+    // Characters of the UTF-8 file last loaded that the table lacks, by the
+    // file's line.
+    std::vector<std::pair<long, Replacement>> replaced;
     std::string fileName; // the file last loaded or saved ("NAME.LBL"); empty for a new label
 
     LabelLine& line(int n) { return lines[static_cast<std::size_t>(n - 1)]; }

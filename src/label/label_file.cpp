@@ -66,7 +66,16 @@ std::optional<std::string> readStringField(TextReader& r) {
 
 } // namespace
 
-bool readLabelText(TextReader& reader, LabelDesign& design, Utf8ToCp437* utf8) {
+bool readLabelText(TextReader& reader, LabelDesign& design, Utf8ToTable* utf8) {
+    design.replaced.clear();
+    std::vector<Replacement> found;
+    auto convert = [&](std::string& field, long line) {
+        if (!utf8) return;
+        field = utf8->convert(field, &found);
+        for (Replacement& r : found)
+            design.replaced.emplace_back(line, std::move(r));
+        found.clear();
+    };
     auto countText = reader.readFieldText();
     if (!countText) return false;
     // An empty count line is a count of 0; text that is no number is an error.
@@ -77,13 +86,17 @@ bool readLabelText(TextReader& reader, LabelDesign& design, Utf8ToCp437* utf8) {
     for (int i = 1; i <= *count; ++i) {
         LabelLine& line = design.line(i);
         for (std::string* field : {&line.pitch, &line.center, &line.styles}) {
+            const long at = reader.lineNumber();
             auto value = readStringField(reader);
             if (!value) return false;
-            *field = utf8 ? utf8->convert(*value) : std::move(*value);
+            *field = std::move(*value);
+            convert(*field, at);
         }
+        const long at = reader.lineNumber();
         auto text = reader.readLine();
         if (!text) return false;
-        line.text = utf8 ? utf8->convert(*text) : std::move(*text);
+        line.text = std::move(*text);
+        convert(line.text, at);
     }
     return true;
 }
@@ -94,8 +107,8 @@ Status loadLabelFile(const std::filesystem::path& path, LabelDesign& design) {
     if (!reader) return fail(reader.reason());
     design.fileEncoding = encoding;
     design.fileName = path.filename().string();
-    std::optional<Utf8ToCp437> utf8;
-    if (isUtf8(encoding)) utf8.emplace();
+    std::optional<Utf8ToTable> utf8;
+    if (isUtf8(encoding)) utf8.emplace(*design.table);
     skipByteOrderMark(*reader, encoding);
     bool whole = readLabelText(*reader, design, utf8 ? &*utf8 : nullptr);
     if (!reader->status()) return reader->status();
@@ -105,7 +118,7 @@ Status loadLabelFile(const std::filesystem::path& path, LabelDesign& design) {
 
 bool readLabelFile(const std::string& fileName, LabelDesign& design, FieldEditor& editor) {
     bool whole = false;
-    if (auto path = resolveTypedName(fileName, NameUse::Open))
+    if (auto path = resolveTypedName(fileName, NameUse::Open, *design.table))
         whole = loadLabelFile(*path, design).ok();
     if (!whole) {
         Console& console = editor.console();
@@ -127,7 +140,7 @@ std::string labelFileBytes(const LabelDesign& design) {
     }
     if (!isUtf8(design.fileEncoding)) return out;
     return std::string(design.fileEncoding == TextEncoding::Utf8Bom ? kUtf8Bom : "") +
-           cp437ToUtf8(out);
+           design.table->toUtf8(out);
 }
 
 } // namespace tagwell

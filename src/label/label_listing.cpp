@@ -47,7 +47,8 @@ std::size_t layOut(const std::vector<std::string>& items, std::size_t maxRows,
 
 } // namespace
 
-std::optional<std::vector<std::string>> labelFileNames(std::string_view labelDrive) {
+std::optional<std::vector<std::string>> labelFileNames(std::string_view labelDrive,
+                                                       const CharTable& table) {
     auto dir = driveDirectory(labelDrive);
     if (!dir) return std::nullopt;
     std::error_code ec;
@@ -58,9 +59,9 @@ std::optional<std::vector<std::string>> labelFileNames(std::string_view labelDri
         if (ec) return std::nullopt;
         std::string name = it->path().filename().string();
         std::error_code typeError;
-        // Names on disk are UTF-8; the screen shows them in CP437.
+        // Names on disk are UTF-8; the screen shows them in the table.
         if (isLabelName(name) && it->is_regular_file(typeError))
-            names.push_back(diskNameToCp437(name));
+            names.push_back(diskNameToText(name, table));
     }
     if (ec) return std::nullopt;
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -93,7 +94,7 @@ std::vector<std::string> listingRows(const std::vector<std::string>& names, int 
 }
 
 bool showLabelListing(Console& console, std::string_view labelDrive, int lastRow) {
-    auto names = labelFileNames(labelDrive);
+    auto names = labelFileNames(labelDrive, console.charTable());
     if (!names || names->empty()) return false;
     const std::vector<std::string> rows = listingRows(*names, lastRow);
     for (std::size_t r = 0; r < rows.size(); ++r) {

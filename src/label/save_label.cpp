@@ -121,7 +121,7 @@ SaveFileOps& realSaveFileOps() {
 
 Status writeLabelFile(const std::string& fileName, const LabelDesign& design, SaveFileOps& ops) {
     // Replace the file that a case-blind look-up finds, under its own name.
-    auto resolved = resolveTypedName(fileName, NameUse::Create);
+    auto resolved = resolveTypedName(fileName, NameUse::Create, *design.table);
     if (!resolved) return fail(resolved.reason());
     return replaceFile(*resolved, labelFileBytes(design), ops);
 }

@@ -105,7 +105,7 @@ LineShape::LineShape(const LabelLine& line, const LineRequest& request,
                      const PrinterProfile& profile)
     : pitch(pitchNumber(line)), centred(line.center == "Y") {
     bool sixLpi = request.lineCount == 5 || (request.lineCount != 7 && request.lineNumber <= 3);
-    codes = profile.resetCode + (sixLpi ? profile.sixLpiCode : profile.eightLpiCode);
+    codes = profile.resetSequence() + (sixLpi ? profile.sixLpiCode : profile.eightLpiCode);
     std::string styles;
     for (char c : line.styles) {
         std::size_t pos = kStyleLetters.find(c);

@@ -149,16 +149,16 @@ class MergeFile::CsvRows {
 };
 
 MergeFile::MergeFile(TextReader reader, MergeFormat format, TextEncoding encoding, bool skipHeader,
-                     EncodingSource undecided)
+                     const CharTable& table, EncodingSource undecided)
     : reader_(std::move(reader)), format_(format), encoding_(encoding),
-      undecided_(std::move(undecided)) {
+      undecided_(std::move(undecided)), table_(&table) {
     reader_.limitLines(TextReader::kLineLimit);
     // A file that may begin with a byte-order mark is decided at once, so
     // that the mark is passed over before the first record.
     if (undecided_ && reader_.peek() >= 0x80)
         decideEncoding();
     else if (isUtf8(encoding_))
-        utf8_.emplace();
+        utf8_.emplace(*table_);
     skipByteOrderMark(reader_, encoding_);
     if (format == MergeFormat::Csv) {
         csv_ = std::make_unique<CsvRows>();
@@ -175,31 +175,32 @@ MergeFormat mergeFormatOf(std::string_view name) {
 }
 
 Result<MergeFile> MergeFile::open(const std::filesystem::path& path, bool skipHeader,
-                                  std::optional<MergeFormat> format) {
+                                  std::optional<MergeFormat> format, const CharTable& table) {
     EncodingSource undecided = openForEncoding(path);
     auto reader = TextReader::open(path);
     if (!reader) return fail(reader.reason());
     return MergeFile(std::move(*reader), format.value_or(mergeFormatOf(path.filename().string())),
-                     TextEncoding::Cp437, skipHeader, std::move(undecided));
+                     TextEncoding::Table, skipHeader, table, std::move(undecided));
 }
 
 void MergeFile::decideEncoding() {
     encoding_ = detectStreamEncoding(undecided_.get());
     undecided_.reset();
-    if (isUtf8(encoding_)) utf8_.emplace();
+    if (isUtf8(encoding_)) utf8_.emplace(*table_);
 }
 
-MergeFile MergeFile::fromText(std::string bytes, MergeFormat format, bool skipHeader) {
+MergeFile MergeFile::fromText(std::string bytes, MergeFormat format, bool skipHeader,
+                              const CharTable& table) {
     const TextEncoding encoding = detectEncoding(bytes);
-    return MergeFile(TextReader(std::move(bytes)), format, encoding, skipHeader);
+    return MergeFile(TextReader(std::move(bytes)), format, encoding, skipHeader, table);
 }
 
 MergeFile MergeFile::fromReader(TextReader reader, MergeFormat format) {
-    return MergeFile(std::move(reader), format, TextEncoding::Cp437, false);
+    return MergeFile(std::move(reader), format, TextEncoding::Table, false, CharTable::dos());
 }
 
-void MergeFile::toCp437(std::string& text) {
-    if (utf8_) text = utf8_->convert(text);
+void MergeFile::toTable(std::string& text, MergeRecord& record) {
+    if (utf8_) text = utf8_->convert(text, &record.replaced);
 }
 
 void MergeFile::decideOnceAboveAscii() {
@@ -223,10 +224,11 @@ MergeRecord MergeFile::readRecord(bool readsCount, long linesPerRecord, int keep
 void MergeFile::readRecord(bool readsCount, long linesPerRecord, int keep, MergeRecord& record) {
     if (!csv_) {
         readMergeRecord(reader_, readsCount, linesPerRecord, keep, record);
+        record.replaced.clear();
         decideOnceAboveAscii();
         if (utf8_)
             for (std::string& line : record.lines)
-                toCp437(line);
+                toTable(line, record);
         return;
     }
     record = readCsvRecord(readsCount, linesPerRecord, keep);
@@ -244,7 +246,7 @@ MergeRecord MergeFile::readCsvRecord(bool readsCount, long linesPerRecord, int k
         record.lines.emplace_back();
         if (field < row->size()) {
             record.lines.back() = std::move((*row)[field]);
-            toCp437(record.lines.back());
+            toTable(record.lines.back(), record);
         }
     }
     record.complete = true;

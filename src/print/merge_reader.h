@@ -2,6 +2,7 @@
 // however large the file is.
 #pragma once
 
+#include "textio/char_table.h"
 #include "textio/charset.h"
 #include "textio/result.h"
 #include "textio/text_reader.h"
@@ -21,6 +22,7 @@ struct MergeRecord {
     bool complete = false;             // every part the record needs was read
     std::optional<std::int16_t> count; // when counts are read and one was there
     std::vector<std::string> lines;    // the first `keep` text lines read
+    std::vector<Replacement> replaced; // characters of those lines the table lacks
 };
 
 // Reads one record of a plain merge file: a count line when readsCount, then
@@ -46,8 +48,8 @@ enum class MergeFormat {
 // The format a merge file's name gives: CSV when it ends in ".CSV" (any case).
 MergeFormat mergeFormatOf(std::string_view name);
 
-// A merge file as the print loop reads it: plain lines or CSV rows, in CP437
-// or UTF-8 (then converted to CP437).
+// A merge file as the print loop reads it: plain lines or CSV rows, in the
+// printer's table or UTF-8 (then converted into the table).
 class MergeFile {
   public:
     // A file whose name ends in ".CSV" (any case) is CSV unless format says
@@ -56,10 +58,12 @@ class MergeFile {
     // skipHeader drops a CSV file's first row; it changes nothing for other
     // files.
     static Result<MergeFile> open(const std::filesystem::path& path, bool skipHeader,
-                                  std::optional<MergeFormat> format = std::nullopt);
+                                  std::optional<MergeFormat> format = std::nullopt,
+                                  const CharTable& table = CharTable::dos());
     // In-memory bytes (tests, fuzzing).
-    static MergeFile fromText(std::string bytes, MergeFormat format, bool skipHeader = false);
-    // A reader already open, as plain CP437 text (tests inject read errors so).
+    static MergeFile fromText(std::string bytes, MergeFormat format, bool skipHeader = false,
+                              const CharTable& table = CharTable::dos());
+    // A reader already open, as the table's bytes (tests inject read errors so).
     static MergeFile fromReader(TextReader reader, MergeFormat format);
 
     MergeFile(MergeFile&&) noexcept;
@@ -88,12 +92,13 @@ class MergeFile {
     class CsvRows;
     using EncodingSource = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
     MergeFile(TextReader reader, MergeFormat format, TextEncoding encoding, bool skipHeader,
+              const CharTable& table,
               EncodingSource undecided = EncodingSource(nullptr, std::fclose));
     void decideEncoding();
     // Before a record is converted: until a byte above 127 comes, either
     // encoding gives the same text.
     void decideOnceAboveAscii();
-    void toCp437(std::string& text);
+    void toTable(std::string& text, MergeRecord& record);
     MergeRecord readCsvRecord(bool readsCount, long linesPerRecord, int keep);
 
     TextReader reader_;
@@ -102,7 +107,8 @@ class MergeFile {
     // The file again, to be read through when the encoding must be known;
     // null once it is.
     EncodingSource undecided_;
-    std::optional<Utf8ToCp437> utf8_;
+    const CharTable* table_;
+    std::optional<Utf8ToTable> utf8_;
     std::unique_ptr<CsvRows> csv_;
 };
 

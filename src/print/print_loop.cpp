@@ -50,7 +50,7 @@ class PrintLoop {
             return rows.status();
         }
         // The run's last job is completed before the menu waits for a key.
-        if (device_.send(profile_.resetCode)) device_.endJob();
+        if (device_.send(profile_.resetSequence())) device_.endJob();
         return {};
     }
 
@@ -60,7 +60,8 @@ class PrintLoop {
         std::string name = design_.fileName.empty() ? "new label" : design_.fileName;
         std::optional<MergeFile> again;
         if (mergeFile_) {
-            auto reopened = openMergeFile(run_.merge.fileName, run_.merge.skipsHeader);
+            auto reopened =
+                openMergeFile(run_.merge.fileName, run_.merge.skipsHeader, *design_.table);
             if (!reopened) return name;
             again = std::move(*reopened);
         }

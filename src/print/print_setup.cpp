@@ -69,16 +69,17 @@ MergeDirective findMergeDirective(const LabelDesign& design) {
     return merge;
 }
 
-Result<MergeFile> openMergeFile(const std::string& fileName, bool skipHeader) {
+Result<MergeFile> openMergeFile(const std::string& fileName, bool skipHeader,
+                                const CharTable& table) {
     constexpr std::string_view kNotFoundReason = " not found";
-    auto path = resolveTypedName(fileName, NameUse::Open);
+    auto path = resolveTypedName(fileName, NameUse::Open, table);
     if (!path) {
         if (path.reason().ends_with(kNotFoundReason)) return fail(path.reason());
         return fail(fileName + ": " + path.reason());
     }
     // Every cause reads alike on the screen: the name and " not found.".
-    auto file = MergeFile::open(*path, skipHeader);
-    if (!file) return fail(pathForScreen(*path) + std::string(kNotFoundReason));
+    auto file = MergeFile::open(*path, skipHeader, std::nullopt, table);
+    if (!file) return fail(pathForScreen(*path, table) + std::string(kNotFoundReason));
     return std::move(*file);
 }
 
@@ -93,7 +94,8 @@ SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& ru
 
     run.merge = findMergeDirective(design);
     if (run.merge.directiveLine > 0) {
-        Result<MergeFile> file = openMergeFile(run.merge.fileName, run.merge.skipsHeader);
+        Result<MergeFile> file =
+            openMergeFile(run.merge.fileName, run.merge.skipsHeader, *design.table);
         if (!file) {
             std::string message = file.reason() + ".";
             if (message.size() > kNotFoundRoom) message.resize(kNotFoundRoom);

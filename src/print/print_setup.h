@@ -30,6 +30,7 @@ MergeDirective findMergeDirective(const LabelDesign& design);
 // The merge file, its name resolved as a save name is (drive, folders, case);
 // on failure the text shown before "." ("NAMES.TXT not found", the empty
 // name included).
-Result<MergeFile> openMergeFile(const std::string& fileName, bool skipHeader = false);
+Result<MergeFile> openMergeFile(const std::string& fileName, bool skipHeader = false,
+                                const CharTable& table = CharTable::dos());
 
 } // namespace tagwell

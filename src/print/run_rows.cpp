@@ -115,7 +115,7 @@ RunEnd composeRows(RunRows& rows, const PrinterProfile& profile, long fromRow, s
         if (!rows.append(out)) return RunEnd::Refused;
         if (!rowDone(rows)) return RunEnd::Stopped;
     }
-    out += profile.resetCode;
+    out += profile.resetSequence();
     return RunEnd::Done;
 }
 

@@ -1,5 +1,6 @@
 #include "profile/printer_profile.h"
 
+#include "textio/ascii.h"
 #include "textio/file_names.h"
 #include "textio/numbers.h"
 #include "textio/text_reader.h"
@@ -53,6 +54,11 @@ Result<ControlCode> decodeControlCode(std::string_view line) {
 }
 
 namespace {
+
+constexpr std::string_view kCharTableKey = "Character table";
+constexpr std::string_view kTableSelectKey = "Table select";
+
+void readCharTable(PrinterProfile& p);
 
 class ProfileParser {
   public:
@@ -125,6 +131,7 @@ class ProfileParser {
             style = code();
         }
         p.options = ProfileOptions::read(in_, file_);
+        readCharTable(p);
         return p;
     }
 
@@ -132,6 +139,35 @@ class ProfileParser {
     TextReader& in_;
     std::string file_;
 };
+
+} // namespace
+
+namespace {
+
+void readCharTable(PrinterProfile& p) {
+    const ProfileOptions& o = p.options;
+    p.tableSelectCode = o.code(kTableSelectKey);
+    if (!o.has(kCharTableKey)) {
+        if (o.has(kTableSelectKey))
+            o.refuse(kTableSelectKey, "names no table: give \"Character table:\" too");
+        return;
+    }
+    std::string known;
+    for (int n : CharTable::numbers())
+        known += (known.empty() ? "" : " ") + std::to_string(n);
+    const std::string& value = o.find(kCharTableKey)->value;
+    std::string_view digits = value;
+    // "CP852" and "PC852" name it as the printers' manuals do.
+    if (digits.size() > 2 && equalsIgnoreCase(digits.substr(0, 2), "CP")) digits.remove_prefix(2);
+    if (digits.size() > 2 && equalsIgnoreCase(digits.substr(0, 2), "PC")) digits.remove_prefix(2);
+    const CharTable* table = nullptr;
+    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos &&
+        digits.size() <= 4)
+        table = CharTable::find(std::stoi(std::string(digits)));
+    if (!table)
+        o.refuse(kCharTableKey, "\"" + value + "\" is not a table tagwell knows (" + known + ")");
+    p.charTable = table;
+}
 
 } // namespace
 

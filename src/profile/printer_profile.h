@@ -2,6 +2,7 @@
 #pragma once
 
 #include "profile/profile_options.h"
+#include "textio/char_table.h"
 #include "textio/result.h"
 
 #include <array>
@@ -39,6 +40,14 @@ struct PrinterProfile {
     std::array<std::string, 3> helpLines{};
     std::array<ControlCode, kStyleCount> styleCodes{}; // letter A is styleCodes[0]
     ProfileOptions options;                            // the optional lines after line 78
+    // The printer's character table and the code that selects it (none when
+    // the printer prints in it from its reset on).
+    const CharTable* charTable = &CharTable::dos();
+    ControlCode tableSelectCode;
+
+    // What every reset sends: the reset code, then the table's selection,
+    // since a reset brings the printer's default table back.
+    ControlCode resetSequence() const { return resetCode + tableSelectCode; }
 
     // Characters per line of pitch n (1..8): cpi x 3.5, halves to even; 0 for
     // a number outside 1..8 or a pitch whose cpi is 0 or less.

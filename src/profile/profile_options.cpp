@@ -18,6 +18,10 @@ const std::vector<ProfileKey>& keyTable() {
     static const std::vector<ProfileKey> keys = {
         // The label stock.
         // The printer's character table.
+        {"Character table",
+         "the code page the printer prints text in: 437 (the default), 737, 850, 852, 858, 860, "
+         "863, 865 or 866"},
+        {"Table select", "the control code that selects that table, sent after every reset"},
         // Bit images: barcodes and 2D codes.
     };
     return keys;

@@ -2,7 +2,7 @@
 
 #include "textio/termination.h"
 
-#include "textio/ascii.h"
+#include "textio/char_table.h"
 #include "textio/text_reader.h"
 
 #include <array>
@@ -35,15 +35,6 @@ iconv_t openConverter(const char* to, const char* from) {
 // The nearest forms come from the transliteration of the thread's locale:
 // conversions run in C.UTF-8 whatever the caller's is, so that the bytes
 // printed never depend on where tagwell was started (cron, env -i, ssh).
-locale_t conversionLocale() {
-    static const locale_t loc = [] {
-        for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
-            if (locale_t l = ::newlocale(LC_CTYPE_MASK, name, nullptr)) return l;
-        return locale_t{};
-    }();
-    return loc;
-}
-
 class InConversionLocale {
   public:
     InConversionLocale()
@@ -96,18 +87,6 @@ std::string runConverter(iconv_t cd, std::string_view in) {
     return out;
 }
 
-// The national letters with both forms in the code page: lower, upper.
-constexpr std::array<std::pair<unsigned char, unsigned char>, 8> kCasePairs{{
-    {0x87, 0x80}, // ç Ç
-    {0x81, 0x9A}, // ü Ü
-    {0x82, 0x90}, // é É
-    {0x84, 0x8E}, // ä Ä
-    {0x86, 0x8F}, // å Å
-    {0x91, 0x92}, // æ Æ
-    {0x94, 0x99}, // ö Ö
-    {0xA4, 0xA5}, // ñ Ñ
-}};
-
 // What a UTF-8 lead byte asks for: its continuation bytes, and the range of
 // the first, which keeps out overlong forms, surrogates and values above
 // U+10FFFF.
@@ -134,6 +113,15 @@ std::optional<LeadByte> leadByte(unsigned char b) {
 }
 
 } // namespace
+
+locale_t conversionLocale() {
+    static const locale_t loc = [] {
+        for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
+            if (locale_t l = ::newlocale(LC_CTYPE_MASK, name, nullptr)) return l;
+        return locale_t{};
+    }();
+    return loc;
+}
 
 namespace {
 // Bytes from p on that are ASCII and not the end mark, eight at a time: they
@@ -199,7 +187,7 @@ void EncodingSniffer::feed(std::string_view bytes) {
 
 TextEncoding EncodingSniffer::result() const {
     if (bom_) return TextEncoding::Utf8Bom;
-    if (invalid_ || need_ > 0 || !multiByte_) return TextEncoding::Cp437;
+    if (invalid_ || need_ > 0 || !multiByte_) return TextEncoding::Table;
     return TextEncoding::Utf8;
 }
 
@@ -211,7 +199,7 @@ TextEncoding detectEncoding(std::string_view text) {
 
 TextEncoding detectFileEncoding(const std::filesystem::path& path) {
     auto file = openForEncoding(path);
-    return file ? detectStreamEncoding(file.get()) : TextEncoding::Cp437;
+    return file ? detectStreamEncoding(file.get()) : TextEncoding::Table;
 }
 
 std::unique_ptr<std::FILE, int (*)(std::FILE*)> openForEncoding(const std::filesystem::path& path) {
@@ -264,72 +252,24 @@ void skipByteOrderMark(TextReader& reader, TextEncoding encoding) {
         reader.get();
 }
 
-Utf8ToCp437::Utf8ToCp437(bool exact)
-    : cd_(openConverter(exact ? "CP437" : "CP437//TRANSLIT", "UTF-8")) {}
-
-Utf8ToCp437::Utf8ToCp437(Utf8ToCp437&& other) noexcept
-    : cd_(std::exchange(other.cd_, noConverter())) {}
-
-Utf8ToCp437& Utf8ToCp437::operator=(Utf8ToCp437&& other) noexcept {
-    if (this != &other) {
-        if (cd_ != noConverter()) iconv_close(cd_);
-        cd_ = std::exchange(other.cd_, noConverter());
-    }
-    return *this;
-}
-
-Utf8ToCp437::~Utf8ToCp437() {
-    if (cd_ != noConverter()) iconv_close(cd_);
-}
-
-std::string Utf8ToCp437::convert(std::string_view utf8) {
-    // Plain ASCII is the same in both; most lines of most files are.
-    if (isPlainAscii(utf8)) return std::string(utf8);
-    return runConverter(cd_, utf8);
-}
-
-std::string utf8ToCp437(std::string_view utf8) {
-    return Utf8ToCp437().convert(utf8);
-}
-
-std::string cp437ToUtf8(std::string_view cp437) {
-    // ASCII is the same in both, and opening a converter loads a module.
-    if (isPlainAscii(cp437)) return std::string(cp437);
-    iconv_t cd = openConverter("UTF-8", "CP437");
-    std::string out = runConverter(cd, cp437);
+std::string iconvFromUtf8(const char* to, std::string_view utf8) {
+    iconv_t cd = openConverter(to, "UTF-8");
+    std::string out = runConverter(cd, utf8);
     if (cd != noConverter()) iconv_close(cd);
     return out;
 }
 
-std::string diskNameToCp437(std::string_view name) {
-    // ASCII, or a name the old program made with CP437 bytes: as it is.
-    if (detectEncoding(name) == TextEncoding::Cp437) return std::string(name);
-    return Utf8ToCp437(true).convert(name);
+std::string iconvToUtf8(const char* from, std::string_view bytes) {
+    iconv_t cd = openConverter("UTF-8", from);
+    std::string out = runConverter(cd, bytes);
+    if (cd != noConverter()) iconv_close(cd);
+    return out;
 }
 
-char cp437Upper(char c) {
-    auto b = static_cast<unsigned char>(c);
-    for (auto [lower, upper] : kCasePairs)
-        if (b == lower) return static_cast<char>(upper);
-    return toUpperAscii(c);
-}
-
-char cp437Lower(char c) {
-    auto b = static_cast<unsigned char>(c);
-    for (auto [lower, upper] : kCasePairs)
-        if (b == upper) return static_cast<char>(lower);
-    return toLowerAscii(c);
-}
-
-bool isCp437Lower(char c) {
-    return cp437Upper(c) != c;
-}
-
-bool equalsCp437NoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (cp437Upper(a[i]) != cp437Upper(b[i])) return false;
-    return true;
+std::string diskNameToText(std::string_view name, const CharTable& table) {
+    // ASCII, or a name the old program made with DOS bytes: as it is.
+    if (detectEncoding(name) == TextEncoding::Table) return std::string(name);
+    return Utf8ToTable(table, true).convert(name);
 }
 
 } // namespace tagwell

@@ -1,28 +1,30 @@
-// Character sets of the files people bring: the program's own text is CP437
-// bytes; files written on Linux are UTF-8 and are converted on the way in and
-// out through the C library's iconv.
+// Character sets of the files people bring: the program's own text is bytes
+// of the printer's table (char_table.h); files written on Linux are UTF-8 and
+// are converted on the way in and out.
 #pragma once
 
 #include <cstdio>
 #include <filesystem>
+#include <locale.h>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace tagwell {
 
+class CharTable;
 class TextReader;
 
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 enum class TextEncoding {
-    Cp437,   // DOS bytes, taken as they are
+    Table,   // the printer table's own bytes (DOS files), taken as they are
     Utf8,    // valid UTF-8 with at least one multi-byte sequence
     Utf8Bom, // begins with the byte-order mark
 };
 
 inline bool isUtf8(TextEncoding e) {
-    return e != TextEncoding::Cp437;
+    return e != TextEncoding::Table;
 }
 
 // Decides the encoding of a text fed in pieces, in order. Like the text
@@ -62,8 +64,17 @@ std::unique_ptr<std::FILE, int (*)(std::FILE*)> openForEncoding(const std::files
 // typed keys and shown glyphs are. C or POSIX (cron, env -i, a bare
 // container) is taken as C.UTF-8, as Python does; any other locale, a
 // Latin-1 one too, is honoured. Numbers stay in the C locale. Conversions
-// between files and CP437 use C.UTF-8 whatever this gives.
+// between files and the table use C.UTF-8 whatever this gives.
 void adoptCallerLocale();
+// C.UTF-8 (or the nearest UTF-8 locale there is), in which conversions and
+// letter case are worked out; null when there is none.
+locale_t conversionLocale();
+
+// One conversion by iconv between UTF-8 and the character set named (with
+// iconv's suffixes such as //TRANSLIT), in C.UTF-8; what does not convert
+// becomes "?".
+std::string iconvFromUtf8(const char* to, std::string_view utf8);
+std::string iconvToUtf8(const char* from, std::string_view bytes);
 
 // No byte above 127: the same text in CP437 and in UTF-8.
 bool isPlainAscii(std::string_view text);
@@ -71,40 +82,9 @@ bool isPlainAscii(std::string_view text);
 // Passes over the byte-order mark at the start of a file that has one.
 void skipByteOrderMark(TextReader& reader, TextEncoding encoding);
 
-// A converter that stays open for a whole file. UTF-8 to CP437: a character
-// the code page lacks takes the transliteration of C.UTF-8 ("€" gives "EUR",
-// "Ł" gives "L"), whatever the caller's locale, or "?"; a byte that is no
-// UTF-8 gives "?".
-class Utf8ToCp437 {
-  public:
-    // exact: no transliteration, every character without a form is "?"
-    // (file names, where a guessed letter would name another file).
-    explicit Utf8ToCp437(bool exact = false);
-    Utf8ToCp437(Utf8ToCp437&& other) noexcept;
-    Utf8ToCp437& operator=(Utf8ToCp437&& other) noexcept;
-    Utf8ToCp437(const Utf8ToCp437&) = delete;
-    Utf8ToCp437& operator=(const Utf8ToCp437&) = delete;
-    ~Utf8ToCp437();
-
-    std::string convert(std::string_view utf8);
-
-  private:
-    void* cd_;
-};
-
-std::string utf8ToCp437(std::string_view utf8);
-// Every CP437 byte has a Unicode form, so this never loses anything.
-std::string cp437ToUtf8(std::string_view cp437);
-
-// A name found on disk as the program shows it: UTF-8 converted (a character
-// without a form as "?"), a name that is no valid UTF-8 taken as CP437 bytes.
-std::string diskNameToCp437(std::string_view name);
-
-// CP437 letter case: ASCII and the national letters that have both forms in
-// the code page (ü and Ü, é and É, ...). Other bytes are left as they are.
-char cp437Upper(char c);
-char cp437Lower(char c);
-bool isCp437Lower(char c);
-bool equalsCp437NoCase(std::string_view a, std::string_view b);
+// A name found on disk as the program shows it: UTF-8 converted into the
+// table (a character without a form as "?"), a name that is no valid UTF-8
+// taken as the table's bytes.
+std::string diskNameToText(std::string_view name, const CharTable& table);
 
 } // namespace tagwell

@@ -229,7 +229,7 @@ TEST(ReadLabelFile, Utf8FileReadsAsCp437AndIsWrittenBackAsUtf8) {
     } cases[] = {
         {"LINUX.LBL", utf8, TextEncoding::Utf8, "J\x81rgen M\x81ller"},
         {"MARKED.LBL", std::string(kUtf8Bom) + utf8, TextEncoding::Utf8Bom, "J\x81rgen M\x81ller"},
-        {"DOS.LBL", dos, TextEncoding::Cp437, "M\x81ller \xDB"},
+        {"DOS.LBL", dos, TextEncoding::Table, "M\x81ller \xDB"},
     };
     for (const auto& c : cases) {
         writeFile(c.name, c.bytes);
@@ -238,7 +238,7 @@ TEST(ReadLabelFile, Utf8FileReadsAsCp437AndIsWrittenBackAsUtf8) {
         ASSERT_TRUE(readLabelFile(c.name, design, s.editor)) << c.name;
         EXPECT_EQ(design.fileEncoding, c.encoding) << c.name;
         EXPECT_EQ(design.line(1).text, c.line1) << c.name;
-        if (c.encoding == TextEncoding::Cp437) {
+        if (c.encoding == TextEncoding::Table) {
             // A DOS file is written back byte for byte.
             EXPECT_EQ(labelFileBytes(design), c.bytes);
             continue;

@@ -207,3 +207,48 @@ TEST(PrinterProfile, BundledSampleLoads) {
 
 } // namespace
 } // namespace tagwell
+
+namespace tagwell {
+namespace {
+
+TEST(PrinterProfile, CharacterTableAndItsSelection) {
+    struct Case {
+        std::vector<std::string> extra;
+        int table;
+        std::string select;
+        std::string error; // empty: read
+    } cases[] = {
+        {{}, 437, "", ""},
+        {{"Character table: 852", "Table select: /027\"t\"/001"}, 852, "\x1bt\x01", ""},
+        {{"character TABLE:  PC866 "}, 866, "", ""}, // set by the printer's switches
+        {{"Character table: cp737"}, 737, "", ""},
+        {{"Character table: 1252"},
+         0,
+         "",
+         "tagwell.cfg, line 79: Character table: \"1252\" is not a table tagwell knows (437 737 "
+         "850 852 858 860 863 865 866)"},
+        {{"Character table: Latin"}, 0, "", "not a table tagwell knows"},
+        {{"Table select: /027\"t\"/001"}, 0, "", "names no table"},
+        {{"Character table: 852", "Table select: /300"}, 0, "", "line 80: Table select:"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = profileLines();
+        lines.insert(lines.end(), c.extra.begin(), c.extra.end());
+        if (!c.error.empty()) {
+            try {
+                parse(join(lines));
+                ADD_FAILURE() << "read: " << c.extra[0];
+            } catch (const ProfileError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+            }
+            continue;
+        }
+        PrinterProfile p = parse(join(lines));
+        EXPECT_EQ(p.charTable->number(), c.table);
+        EXPECT_EQ(p.tableSelectCode, c.select);
+        EXPECT_EQ(p.resetSequence(), "\x1b@" + c.select);
+    }
+}
+
+} // namespace
+} // namespace tagwell

@@ -1,3 +1,4 @@
+#include "textio/char_table.h"
 #include "textio/charset.h"
 
 #include <gtest/gtest.h>
@@ -10,22 +11,22 @@ TEST(Charset, DetectsUtf8OnlyWhenValidWithAMultiByteSequence) {
         std::string text;
         TextEncoding expected;
     } cases[] = {
-        {"plain ASCII\r\n", TextEncoding::Cp437},
+        {"plain ASCII\r\n", TextEncoding::Table},
         {"J\xC3\xBCrgen M\xC3\xBCller\n", TextEncoding::Utf8},
         {"\xEF\xBB\xBFplain", TextEncoding::Utf8Bom},
         {"\xEF\xBB\xBF\x81 broken after the mark", TextEncoding::Utf8Bom},
         // DOS letters: ü is 129, é 130, which cannot begin a sequence.
-        {"M\x81ller caf\x82\r\n", TextEncoding::Cp437},
+        {"M\x81ller caf\x82\r\n", TextEncoding::Table},
         // A UTF-8 line followed by a DOS one.
-        {"J\xC3\xBCrgen\r\nM\x81ller\r\n", TextEncoding::Cp437},
+        {"J\xC3\xBCrgen\r\nM\x81ller\r\n", TextEncoding::Table},
         // CP437 box drawing that looks like a lead and a continuation byte.
-        {"\xC3\xBC\xC3", TextEncoding::Cp437},     // cut short at the end
-        {"\xC0\xAF", TextEncoding::Cp437},         // overlong "/"
-        {"\xED\xA0\x80", TextEncoding::Cp437},     // a surrogate
-        {"\xF4\x90\x80\x80", TextEncoding::Cp437}, // above U+10FFFF
+        {"\xC3\xBC\xC3", TextEncoding::Table},     // cut short at the end
+        {"\xC0\xAF", TextEncoding::Table},         // overlong "/"
+        {"\xED\xA0\x80", TextEncoding::Table},     // a surrogate
+        {"\xF4\x90\x80\x80", TextEncoding::Table}, // above U+10FFFF
         {"\xF0\x9F\x98\x80", TextEncoding::Utf8},  // four bytes
         // Byte 26 ends the text: what follows does not count.
-        {"ok\x1a\x81", TextEncoding::Cp437},
+        {"ok\x1a\x81", TextEncoding::Table},
         {"\xC3\xBC\x1a\x81", TextEncoding::Utf8},
     };
     for (const auto& c : cases)
@@ -42,7 +43,7 @@ TEST(Charset, DetectionFedInPiecesMatchesTheWhole) {
     }
 }
 
-TEST(Charset, Utf8ToCp437) {
+TEST(Charset, Utf8IntoTheDosTable) {
     struct Case {
         std::string utf8, cp437;
     } cases[] = {
@@ -60,37 +61,41 @@ TEST(Charset, Utf8ToCp437) {
         {"end\xC3", "end?"}, // cut short
         {"\r\n\x01", "\r\n\x01"},
     };
-    Utf8ToCp437 converter;
+    Utf8ToTable converter(CharTable::dos());
     for (const auto& c : cases)
         EXPECT_EQ(converter.convert(c.utf8), c.cp437) << c.utf8;
 }
 
-TEST(Charset, Cp437ToUtf8RoundTripsEveryByte) {
+TEST(Charset, DosTableToUtf8RoundTripsEveryByte) {
+    const CharTable& dos = CharTable::dos();
     std::string all;
     for (int b = 1; b < 256; ++b)
         if (b != 26) all.push_back(static_cast<char>(b)); // 26 ends a text file
-    std::string utf8 = cp437ToUtf8(all);
+    std::string utf8 = dos.toUtf8(all);
     EXPECT_EQ(detectEncoding(utf8), TextEncoding::Utf8);
-    EXPECT_EQ(Utf8ToCp437(true).convert(utf8), all);
-    EXPECT_EQ(cp437ToUtf8("M\x81ller\r\n"), "M\xC3\xBCller\r\n");
+    EXPECT_EQ(Utf8ToTable(dos, true).convert(utf8), all);
+    EXPECT_EQ(dos.toUtf8("M\x81ller\r\n"), "M\xC3\xBCller\r\n");
 }
 
 TEST(Charset, DiskNames) {
-    EXPECT_EQ(diskNameToCp437("M\xC3\xBCLLER.LBL"), "M\x81LLER.LBL");
-    EXPECT_EQ(diskNameToCp437("M\x81LLER.LBL"), "M\x81LLER.LBL"); // made by DOS rules
-    EXPECT_EQ(diskNameToCp437("\xE2\x82\xAC.lbl"), "?.lbl");      // no guessing in names
+    EXPECT_EQ(diskNameToText("M\xC3\xBCLLER.LBL", CharTable::dos()), "M\x81LLER.LBL");
+    EXPECT_EQ(diskNameToText("M\x81LLER.LBL", CharTable::dos()),
+              "M\x81LLER.LBL"); // made by DOS rules
+    EXPECT_EQ(diskNameToText("\xE2\x82\xAC.lbl", CharTable::dos()),
+              "?.lbl"); // no guessing in names
 }
 
 TEST(Charset, LetterCase) {
-    EXPECT_EQ(cp437Upper('\x81'), '\x9A'); // ü Ü
-    EXPECT_EQ(cp437Upper('\xA4'), '\xA5'); // ñ Ñ
-    EXPECT_EQ(cp437Upper('\x85'), '\x85'); // à has no capital in CP437
-    EXPECT_EQ(cp437Upper('q'), 'Q');
-    EXPECT_EQ(cp437Lower('\x99'), '\x94'); // Ö ö
-    EXPECT_TRUE(isCp437Lower('\x87'));
-    EXPECT_FALSE(isCp437Lower('\x80'));
-    EXPECT_TRUE(equalsCp437NoCase("M\x81LLER", "m\x9Aller"));
-    EXPECT_FALSE(equalsCp437NoCase("MULLER", "M\x81LLER"));
+    const CharTable& dos = CharTable::dos();
+    EXPECT_EQ(dos.upper('\x81'), '\x9A'); // ü Ü
+    EXPECT_EQ(dos.upper('\xA4'), '\xA5'); // ñ Ñ
+    EXPECT_EQ(dos.upper('\x85'), '\x85'); // à has no capital in CP437
+    EXPECT_EQ(dos.upper('q'), 'Q');
+    EXPECT_EQ(dos.lower('\x99'), '\x94'); // Ö ö
+    EXPECT_TRUE(dos.isLower('\x87'));
+    EXPECT_FALSE(dos.isLower('\x80'));
+    EXPECT_TRUE(dos.equalsNoCase("M\x81LLER", "m\x9Aller"));
+    EXPECT_FALSE(dos.equalsNoCase("MULLER", "M\x81LLER"));
 }
 
 } // namespace
