@@ -51,6 +51,9 @@ int runInteractive(const std::string& deviceName) {
         PrinterProfile profile = loadPrinterProfile();
         checkTermination();
         TerminalConsole terminal(*profile.charTable);
+        // A user who gives up at the message about a small terminal keeps
+        // the output file as it was.
+        terminal.awaitFullSize();
         auto device = openOutputDevice(std::move(checked));
         ScreenColors colors = screenColorsFor(profile);
         FieldEditor editor(terminal, colors,

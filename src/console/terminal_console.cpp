@@ -36,6 +36,8 @@ constexpr std::array<short, 8> kCursesColor = {COLOR_BLACK,  COLOR_BLUE, COLOR_G
 
 constexpr int kRows = ScreenModel::kRows;
 constexpr int kCols = ScreenModel::kCols;
+constexpr wint_t kCtrlC = 3;
+constexpr std::uint8_t kCtrlD = 4;
 
 bool capability(const char* s) {
     return s != nullptr && s != reinterpret_cast<const char*>(-1);
@@ -145,9 +147,10 @@ void TerminalConsole::Impl::drawTooSmall() {
         "This terminal is " + size + ".",
         "tagwell needs at least 80x25:",
         "please make the window larger.",
+        "(Esc or q quits.)",
     };
-    int top = std::max(0, (LINES - 3) / 2);
-    for (int i = 0; i < 3 && top + i < LINES; ++i) {
+    int top = std::max(0, (LINES - 4) / 2);
+    for (int i = 0; i < 4 && top + i < LINES; ++i) {
         int len = static_cast<int>(lines[i].size());
         int x = std::max(0, (COLS - len) / 2);
         mvwaddnstr(stdscr, top + i, x, lines[i].c_str(), std::max(0, COLS - x));
@@ -346,6 +349,10 @@ void TerminalConsole::drainInput() {
             if (it == t.keyCodes.end()) continue; // a key the PC keyboard lacks
             bool ctrl = t.vt && takesCtrl(it->second) && t.ctrlHeld();
             t.decoder.feedKey(it->second, ctrl);
+        } else if (ch == kCtrlC) {
+            // Raw mode reads Ctrl+C as a byte: it ends the program as the
+            // signal it stands for would.
+            noteTermination(SIGINT);
         } else {
             t.decoder.feedChar(static_cast<char32_t>(ch));
         }
@@ -365,12 +372,24 @@ std::optional<Key> TerminalConsole::readKey() {
     // handed over what came), so an Esc still alone after a drain is the Esc key.
     t.decoder.timeout(KeyDecoder::kEscDelayMs);
     if (t.small) {
-        // Keys typed at a screen the user cannot see are dropped.
-        while (t.decoder.next()) {
-        }
+        // Keys typed at a screen the user cannot see are dropped, but for
+        // those that leave it.
+        while (auto key = t.decoder.next())
+            if (*key == Key::Esc || *key == Key::ch('q') || *key == Key::ch('Q') ||
+                *key == Key::ch(kCtrlD))
+                throw std::runtime_error("the terminal is smaller than 80x25; ended at the "
+                                         "message that says so");
         return std::nullopt;
     }
     return t.decoder.next();
+}
+
+void TerminalConsole::awaitFullSize() {
+    render();
+    while (impl_->small) {
+        waitForInput(100);
+        (void)readKey();
+    }
 }
 
 void TerminalConsole::waitForInput(int milliseconds) {

@@ -21,6 +21,10 @@ class TerminalConsole : public ModelConsole {
 
     // Gives the terminal back as it was; safe to call twice.
     void restore();
+    // Returns once the terminal is at least 80x25, showing the message that
+    // asks for it until then; Esc, q or Ctrl+D there throw
+    // std::runtime_error, Ctrl+C TerminationRequested.
+    void awaitFullSize();
     // The terminal shows no colours.
     bool monochrome() const;
 

@@ -64,6 +64,10 @@ std::FILE* openForReading(const std::filesystem::path& path) {
 Result<TextReader> TextReader::open(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return fail(std::strerror(EISDIR));
+    // A device such as /dev/zero would be read for ever, deaf to the keyboard.
+    auto type = std::filesystem::status(path, ec).type();
+    if (type == std::filesystem::file_type::character || type == std::filesystem::file_type::block)
+        return fail("a device, not a file");
     std::FILE* f = openForReading(path);
     if (!f) return fail(std::strerror(errno));
     return TextReader(f);

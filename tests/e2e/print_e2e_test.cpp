@@ -90,6 +90,7 @@ TEST(PrintE2E, AnInputThatCannotServeSaysWhy) {
          "profile\n"},
         {"--serial-file /dev/zero",
          "tagwell print: /dev/zero: not a plain file (it holds the next serial number)\n"},
+        {"--merge /dev/zero", "tagwell print: /dev/zero: a device, not a file\n"},
         {"--merge - <&-",
          "tagwell print: standard input: it is closed, so there are no records to read\n"},
     };

@@ -175,7 +175,7 @@ namespace tagwell::e2e {
 namespace {
 
 // A command-line mode waiting on its input (standard input, a FIFO without
-// a writer, an endless device) ends on any termination signal with 128 plus
+// a writer) ends on any termination signal with 128 plus
 // the signal and one line that says so, however it waits.
 TEST(SignalsE2E, ACommandLineModeWaitingOnItsInputEndsCleanly) {
     Workspace ws;
@@ -186,11 +186,9 @@ TEST(SignalsE2E, ACommandLineModeWaitingOnItsInputEndsCleanly) {
              "\"\"\r\n\r\n");
     for (const char* fifo : {"fifo", "FIFO.LBL"})
         ASSERT_EQ(::mkfifo((ws.path() / fifo).c_str(), 0644), 0);
-    fs::create_symlink("/dev/zero", ws.path() / "ZERO.LBL");
     const std::vector<std::vector<std::string>> commands = {
         {"print", "ASSET", "--merge", "-", "/OUT=out.prn"},
         {"print", "FIFO", "/OUT=out.prn"},
-        {"print", "ZERO", "/OUT=out.prn"},
         {"print", "ASSET", "--merge", "fifo", "/OUT=out.prn"},
         {"preview", "ASSET", "--merge", "-", "-o", "out.png"},
         {"preview", "FIFO", "-o", "out.png"},

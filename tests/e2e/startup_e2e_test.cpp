@@ -221,3 +221,65 @@ TEST(StartupE2E, TerminationSignalsRestoreTheTerminal) {
 
 } // namespace
 } // namespace tagwell::e2e
+
+namespace tagwell::e2e {
+namespace {
+
+// Ctrl+C ends the screens as SIGINT does, wherever they wait; at the message
+// about a small terminal Esc, q and Ctrl+D end them too, and the output file
+// is still as it was, since nothing has been sent.
+TEST(StartupE2E, CtrlCEndsTheScreensAndTheSmallTerminalMessageCanBeLeft) {
+    Workspace ws;
+    ws.writeProfile();
+    {
+        Terminal t(tagwell(ws));
+        ASSERT_NO_FATAL_FAILURE(skipTitle(t));
+        t.sendBytes("\x03");
+        EXPECT_EQ(t.waitForExit(2s), 130);
+        EXPECT_TRUE(sameModes(t.modesBefore(), t.modesNow()));
+    }
+    struct Case {
+        const char* bytes;
+        int status;
+    } cases[] = {{"\x1b", 1}, {"q", 1}, {"\x04", 1}, {"\x03", 130}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.bytes[0]));
+        ws.write("out.prn", "an earlier run\r\n");
+        Launch l = tagwell(ws);
+        l.rows = 20;
+        l.cols = 70;
+        Terminal t(l);
+        ASSERT_TRUE(shows(t, "(Esc or q quits.)"));
+        t.sendBytes(c.bytes);
+        EXPECT_EQ(t.waitForExit(2s), c.status);
+        EXPECT_TRUE(sameModes(t.modesBefore(), t.modesNow()));
+        if (c.status == 1) {
+            EXPECT_EQ(t.errorOutput(), "tagwell: the terminal is smaller than 80x25; ended at "
+                                       "the message that says so\n");
+        }
+        EXPECT_EQ(ws.read("out.prn"), "an earlier run\r\n");
+    }
+}
+
+// A merge file that would never end (a device) is refused at the set-up as
+// any merge file that cannot be opened, instead of deafening the run.
+TEST(StartupE2E, AMergeDeviceIsRefusedAtTheSetUp) {
+    Workspace ws;
+    ws.writeProfile();
+    const std::string empty = "\"1\",\"N\",\"\"\r\n\r\n";
+    ws.write("ZERO.LBL",
+             " 5 \r\n\"1\",\"N\",\"\"\r\n%F=/dev/zero %L=1\r\n" + empty + empty + empty + empty);
+    Terminal t(tagwell(ws));
+    ASSERT_NO_FATAL_FAILURE(openFromMenu(t, "ZERO"));
+    ASSERT_NO_FATAL_FAILURE(downToCount(t));
+    t.type("1\r");
+    ASSERT_TRUE(shows(t, "Save label to disk? "));
+    t.type("N\r");
+    ASSERT_TRUE(shows(t, "/dev/zero not found."));
+    t.type("\r");
+    t.sendBytes("\x03");
+    EXPECT_EQ(t.waitForExit(2s), 130);
+}
+
+} // namespace
+} // namespace tagwell::e2e

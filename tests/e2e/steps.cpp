@@ -70,10 +70,14 @@ void SmallDisk::makeReadOnly() {
     return ::testing::AssertionFailure() << "no main menu; the screen:\n" << t.screenText();
 }
 
-void openFromMenu(Terminal& t, const std::string& name) {
+void skipTitle(Terminal& t) {
     ASSERT_TRUE(shows(t, "press A to align. "));
     t.type("n\r");
     ASSERT_TRUE(menuOpen(t));
+}
+
+void openFromMenu(Terminal& t, const std::string& name) {
+    ASSERT_NO_FATAL_FAILURE(skipTitle(t));
     t.type("\r");
     ASSERT_TRUE(shows(t, name + ".LBL"));
     ASSERT_TRUE(shows(t, "Enter file name (without extension): "));

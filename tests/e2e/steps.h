@@ -25,6 +25,9 @@ Launch tagwell(const Workspace& ws, std::vector<std::string> args = {"/OUT=out.p
 // it (a key sent while an Esc is still being decoded would make it Alt+key).
 ::testing::AssertionResult menuOpen(Terminal& t);
 
+// Title skipped: the main menu waits for its answer.
+void skipTitle(Terminal& t);
+
 // Title skipped, the file NAME.LBL of the current directory listed and its
 // name typed at the file-name prompt.
 void openFromMenu(Terminal& t, const std::string& name);
