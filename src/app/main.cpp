@@ -6,6 +6,7 @@
 #include "textio/charset.h"
 #include "textio/file_names.h"
 #include "textio/termination.h"
+#include "textio/visible_controls.h"
 
 #include <cstring>
 #include <iostream>
@@ -90,6 +91,9 @@ int main(int argc, char** argv) {
     // First of all, so that Ctrl+C while the start-up waits (a print server
     // that is slow to answer) ends the program with the usual status.
     installTerminationHandlers();
+    // A name in a message (a file, a printer, a queue) may hold control
+    // bytes: shown, never obeyed by the terminal.
+    VisibleControlsOn errors(std::cerr), output(std::cout);
     adoptCallerLocale();
     if (auto status = runCommandLineMode(argc, argv)) return *status;
     if (argc == 2 && std::strcmp(argv[1], "--profiles") == 0) {

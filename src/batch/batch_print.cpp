@@ -211,7 +211,7 @@ Status checkPitches(const RunInputs& in) {
     for (int i = 1; i <= std::min<int>(in.design.lineCount, kLabelSlots); ++i) {
         const LabelLine& line = in.design.line(i);
         bool merged = merge.directiveLine > 0 && i >= merge.directiveLine &&
-                      i < merge.directiveLine + merge.linesPerRecord;
+                      i - merge.directiveLine < merge.linesPerRecord; // %L= may be huge
         if (pitchNumber(line) > kPitchCount && (!line.text.empty() || merged))
             return fail(labelLine(in, i) + ": pitch \"" + line.pitch +
                         "\" is not one of 1 to 8 (Line is too long for label)");

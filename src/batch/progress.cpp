@@ -1,5 +1,7 @@
 #include "batch/progress.h"
 
+#include "textio/visible_controls.h"
+
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -24,12 +26,18 @@ void Progress::update(long rows, long labels, std::optional<double> done) {
         std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
                       ", %.0f%% done, %ld:%02ld left", *done * 100, left / 60, left % 60);
     }
-    err_ << line << "\x1b[K" << std::flush;
+    err_.flush();
+    std::ostream raw(unfilteredBuffer(err_)); // its own codes reach the terminal
+    raw << line << "\x1b[K" << std::flush;
     visible_ = true;
 }
 
 void Progress::clear() {
-    if (visible_) err_ << "\r\x1b[K" << std::flush;
+    if (visible_) {
+        err_.flush();
+        std::ostream raw(unfilteredBuffer(err_));
+        raw << "\r\x1b[K" << std::flush;
+    }
     visible_ = false;
 }
 

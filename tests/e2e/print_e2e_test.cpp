@@ -102,6 +102,49 @@ TEST(PrintE2E, AnInputThatCannotServeSaysWhy) {
     }
 }
 
+// A name that holds terminal codes (a title, a clear screen) is quoted in
+// every message as visible escapes, never sent to the terminal.
+TEST(PrintE2E, ControlBytesInNamesAreShownNotObeyed) {
+    PrintWorkspace ws;
+    const std::string codes = "\x1b]0;PWNED\x07\x1b[2J";
+    const std::string shown = "\\x1b]0;PWNED\\x07\\x1b[2J";
+    std::string label = kLabel;
+    label.replace(label.find("NAMES.TXT"), 9, "a" + codes + ".TXT");
+    ws.write("EVIL.LBL", label);
+    ws.writeProfile([&](std::vector<std::string>& lines) { lines[0] = "Printer" + codes; });
+    struct Case {
+        std::string line;
+        std::string says;
+    } cases[] = {
+        {"print EVIL /OUT=out.prn", "tagwell print: a" + shown + ".TXT not found"},
+        {"print 'x" + codes + "'", "tagwell print: x" + shown + " not found"},
+        {"print A:ASSET", "tagwell print: /nowhere" + shown + "/ASSET not found"},
+        {"preview ASSET -o out.png >&2", "Printer" + shown},
+        {"print ASSET --bogus'" + codes + "'", "--bogus" + shown},
+    };
+    for (const auto& c : cases) {
+        Ran run = shell(ws, "\"$TAGWELL\" " + c.line, {{"TAGWELL_DRIVE_A", "/nowhere" + codes}});
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.line << ": " << run.err;
+        EXPECT_EQ(run.err.find_first_of("\x1b\x07"), std::string::npos) << c.line;
+    }
+}
+
+// %L= far past any label: every line after the directive is a merged one.
+TEST(PrintE2E, AHugeLineCountIsHeldToTheLabel) {
+    PrintWorkspace ws;
+    const std::string empty = "\"1\",\"N\",\"\"\r\n\r\n";
+    ws.write("HUGE.LBL", " 5 \r\n\"1\",\"N\",\"\"\r\n%F=NAMES.TXT %L=99999999999\r\n"
+                         "\"9\",\"N\",\"\"\r\n\r\n" +
+                             empty + empty + empty);
+    for (const char* mode : {"print HUGE /OUT=out.prn", "preview HUGE -o out.png"}) {
+        Ran run = shell(ws, std::string("\"$TAGWELL\" ") + mode);
+        EXPECT_EQ(run.status, 1) << mode;
+        EXPECT_NE(run.err.find("HUGE.LBL: line 5: pitch \"9\" is not one of 1 to 8"),
+                  std::string::npos)
+            << mode << ": " << run.err;
+    }
+}
+
 // Standard input waits in a file of $TMPDIR, never in /tmp when it is set.
 TEST(PrintE2E, StandardInputIsKeptInTmpdir) {
     PrintWorkspace ws;

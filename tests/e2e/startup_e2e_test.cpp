@@ -283,3 +283,29 @@ TEST(StartupE2E, AMergeDeviceIsRefusedAtTheSetUp) {
 
 } // namespace
 } // namespace tagwell::e2e
+
+namespace tagwell::e2e {
+namespace {
+
+// A typo of a mode is refused instead of starting the screens (which would
+// make the output file anew); any other first word keeps the old rule.
+TEST(StartupE2E, AFirstWordNearAModeAsksWhatWasMeant) {
+    Workspace ws;
+    ws.writeProfile();
+    ws.write("out.prn", "an earlier run\r\n");
+    for (std::string word : {"prnt", "Print", "previw", "rendr"}) {
+        Terminal t(tagwell(ws, {word, "ASSET", "/OUT=out.prn"}));
+        EXPECT_EQ(t.waitForExit(), 2) << word;
+        EXPECT_NE(t.errorOutput().find("tagwell: " + word +
+                                       " is not a mode; did you mean "
+                                       "tagwell "),
+                  std::string::npos)
+            << t.errorOutput();
+    }
+    EXPECT_EQ(ws.read("out.prn"), "an earlier run\r\n");
+    Terminal t(tagwell(ws, {"labels", "/OUT=out.prn"}));
+    EXPECT_TRUE(shows(t, "press A to align. "));
+}
+
+} // namespace
+} // namespace tagwell::e2e
