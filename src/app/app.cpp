@@ -31,7 +31,8 @@ Outcome runScreen(Session& s, Step step) {
     case Screen::Title: runTitleScreen(s.editor, s.profile, s.device); return TitleDone{};
     case Screen::Menu: return runMainMenu(s.editor, s.design, s.labelDrive);
     case Screen::Editor: return runLabelEditor(step.editorEntry, s.editor, s.design, s.profile);
-    case Screen::PrintSetup: return setUpPrintRun(s.editor, s.design, s.run);
+    case Screen::PrintSetup:
+        return setUpPrintRun(s.editor, s.design, s.run, s.profile.stock.across);
     case Screen::PrintLoop: break;
     }
     return PrintDone{

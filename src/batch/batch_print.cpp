@@ -307,11 +307,13 @@ class Tally {
         if (k == 0) return;
         rows += static_cast<long>(k);
         lastRow = pending_[k - 1].runRow;
+        lastLabels = pending_[k - 1].labels;
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(k));
     }
     long rows = 0;
     long labels = 0;
     long lastRow = 0;
+    int lastLabels = 0; // of the last row
     std::optional<std::int64_t> lastSerial;
 
   private:
@@ -423,6 +425,11 @@ Result<RunInputs> loadRunInputs(const BatchOptions& options) {
     for (const Status& s : checks)
         if (!s) return fail(s.reason());
     in.run.labelCount = options.count;
+    const LabelStock& stock = in.profile.stock;
+    if (options.across > stock.across)
+        return fail("--across " + std::to_string(options.across) + ": the stock (" +
+                    stock.describe() + ", " + in.profilePath.string() + ") has " +
+                    std::to_string(stock.across) + " across");
     // A label of one line is never asked about two across.
     in.run.across = in.design.lineCount > 1 ? options.across : 1;
     return in;
@@ -595,8 +602,12 @@ int BatchRun::report(const RunRows& rows) {
     }
     if (!options.quiet) {
         err << me << tally.labels << (tally.labels == 1 ? " label" : " labels") << " in "
-            << tally.rows << (tally.rows == 1 ? " row, " : " rows, ") << device->delivered()
-            << " bytes to " << options.device;
+            << tally.rows << (tally.rows == 1 ? " row" : " rows");
+        // Records across, the last row may be part-filled: its other labels are blank.
+        if (in.run.merge.recordsAcross && tally.rows > 0 && tally.lastLabels < in.run.across)
+            err << " (the last holds " << tally.lastLabels << " of " << in.run.across
+                << ", the rest blank)";
+        err << ", " << device->delivered() << " bytes to " << options.device;
         if (tally.lastSerial) err << ", last serial " << *tally.lastSerial;
         err << '\n';
     }

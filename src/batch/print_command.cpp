@@ -72,9 +72,10 @@ void addRunOptions(CLI::App* sub, RunArguments& run, const std::string& serialFi
         ->check(wholeNumber(std::numeric_limits<std::int32_t>::min(),
                             std::numeric_limits<std::int32_t>::max(),
                             "a whole number from -2147483648 to 2147483647"));
-    sub->add_option("--across", run.batch.across, "labels side by side, 1 or 2 (default 1)")
-        ->type_name("1|2")
-        ->check(CLI::IsMember({1, 2}));
+    sub->add_option("--across", run.batch.across,
+                    "labels side by side, 1 up to the stock's Labels across (default 1)")
+        ->type_name("N")
+        ->check(wholeNumber(1, kMaxAcross, "a whole number from 1 to 4"));
     sub->add_option("--merge", run.batch.merge,
                     "merge records from FILE in place of the file the label's %F= names; - for "
                     "standard input")

@@ -39,12 +39,6 @@ void writeInto(char* field, std::size_t size, std::size_t from, std::string_view
     std::copy_n(text.data(), n, field + from);
 }
 
-int acrossGap(float cpi) {
-    if (cpi > 12) return 2;
-    if (cpi > 5) return 1;
-    return 0;
-}
-
 // The w + 1 characters that replace a serial field from bar to bar: the
 // value right-aligned, then one blank; a value too long keeps its last
 // characters. out holds at least w + 1 characters.
@@ -87,7 +81,8 @@ std::optional<int> fitPitch(long pitchValue, std::size_t textLength,
 PitchTable::PitchTable(const PrinterProfile& profile) {
     for (int k = 1; k <= kPitchCount; ++k) {
         cpl_[k] = profile.charsPerLine(k);
-        gap_[k] = acrossGap(profile.pitches[static_cast<std::size_t>(k - 1)].cpi);
+        at_[static_cast<std::size_t>(k)] = profile.stock.columns(
+            static_cast<double>(profile.pitches[static_cast<std::size_t>(k - 1)].cpi), cpl_[k]);
     }
 }
 
@@ -104,7 +99,7 @@ std::optional<int> PitchTable::fit(long pitchValue, std::size_t textLength) cons
 LineShape::LineShape(const LabelLine& line, const LineRequest& request,
                      const PrinterProfile& profile)
     : pitch(pitchNumber(line)), centred(line.center == "Y") {
-    bool sixLpi = request.lineCount == 5 || (request.lineCount != 7 && request.lineNumber <= 3);
+    bool sixLpi = profile.stock.sixthLine(request.lineCount, request.lineNumber);
     codes = profile.resetSequence() + (sixLpi ? profile.sixLpiCode : profile.eightLpiCode);
     std::string styles;
     for (char c : line.styles) {
@@ -113,12 +108,9 @@ LineShape::LineShape(const LabelLine& line, const LineRequest& request,
     }
     const PitchTable table(profile);
     for (int k = 1; k <= kPitchCount; ++k) {
-        auto width = static_cast<std::size_t>(table.charsPerLine(k));
-        std::size_t field =
-            request.across == 2 ? 2 * width + static_cast<std::size_t>(table.gap(k)) : width;
         blankLines[static_cast<std::size_t>(k)] =
             codes + profile.pitches[static_cast<std::size_t>(k - 1)].selectCode + styles +
-            std::string(field, ' ') + std::string(kCrLf);
+            std::string(table.fieldSize(k, request.across), ' ') + std::string(kCrLf);
     }
 }
 
@@ -140,12 +132,10 @@ void PreparedLine::prepare(std::string_view text, const LineShape& shape,
         refused_ = true;
         return;
     }
-    const bool twoAcross = request.across == 2;
     const auto width = static_cast<std::size_t>(table.charsPerLine(*k));
-    const std::size_t gap = twoAcross ? static_cast<std::size_t>(table.gap(*k)) : 0;
     // The codes, the field of blanks and CR LF in one piece, then the text.
     bytes_.assign(shape.blankLines[static_cast<std::size_t>(*k)]);
-    fieldSize_ = twoAcross ? 2 * width + gap : width;
+    fieldSize_ = table.fieldSize(*k, request.across);
     fieldAt_ = bytes_.size() - fieldSize_ - kCrLf.size();
     // A centred text wider than the field starts at the field's start and is
     // cut like a left-aligned one, so nothing lands before the field.
@@ -153,9 +143,14 @@ void PreparedLine::prepare(std::string_view text, const LineShape& shape,
         shape.centred
             ? std::max(1L, placementStart(static_cast<long>(width), static_cast<long>(text.size())))
             : 1L;
-    leftAt_ = static_cast<std::size_t>(start - 1);
-    rightAt_ = width + gap + leftAt_;
-    right_ = twoAcross && request.labelCount != 1;
+    // A count below the labels across fills only as many (the original
+    // two-across rule: a count of 1 leaves the right label blank).
+    copies_ = request.labelCount < request.across
+                  ? static_cast<int>(std::max(1L, request.labelCount))
+                  : request.across;
+    for (int j = 0; j < copies_; ++j)
+        at_[static_cast<std::size_t>(j)] =
+            static_cast<std::size_t>(table.labelAt(*k, j)) + static_cast<std::size_t>(start - 1);
     textSize_ = text.size();
     serialShift_ = serialShift;
     placeText(text);
@@ -169,34 +164,34 @@ bool PreparedLine::replaceText(std::string_view text) {
 
 void PreparedLine::placeText(std::string_view text) {
     char* field = bytes_.data() + fieldAt_;
-    writeInto(field, fieldSize_, leftAt_, text);
-    if (right_) writeInto(field, fieldSize_, rightAt_, text);
+    for (int j = 0; j < copies_; ++j)
+        writeInto(field, fieldSize_, at_[static_cast<std::size_t>(j)], text);
 
     width_ = 0;
     if (auto bars = serialBars(text)) {
         width_ = bars->close - bars->open;
         open_ = bars->open;
         start_ = moveBy(barsNumber(text, *bars), serialShift_.from, serialShift_.to);
-        overlap_ = right_ && leftAt_ + text.size() > rightAt_;
+        overlap_ = copies_ > 1 && at_[0] + text.size() > at_[1];
         if (overlap_) text_.assign(text);
     }
 }
 
 void PreparedLine::writeSerial(char* field, long row) const {
     std::int64_t s = serialValue(row);
-    std::int64_t next =
-        s < std::numeric_limits<std::int64_t>::max() ? s + 1 : s; // the right label's
-    if (overlap_) {
-        // The right copy overwrites the left one where they meet: both again, in order.
-        std::string copy = text_;
-        serialCharacters(width_, s, &copy[open_]);
-        writeInto(field, fieldSize_, leftAt_, copy);
-        serialCharacters(width_, next, &copy[open_]);
-        writeInto(field, fieldSize_, rightAt_, copy);
-        return;
+    std::string copy;
+    for (int j = 0; j < copies_; ++j) {
+        const std::size_t at = at_[static_cast<std::size_t>(j)];
+        if (overlap_) {
+            // A copy overwrites the one before where they meet: all again, in order.
+            copy = text_;
+            serialCharacters(width_, s, &copy[open_]);
+            writeInto(field, fieldSize_, at, copy);
+        } else {
+            putSerial(field, at + open_, s);
+        }
+        if (s < std::numeric_limits<std::int64_t>::max()) ++s;
     }
-    putSerial(field, leftAt_ + open_, s);
-    if (right_) putSerial(field, rightAt_ + open_, next);
 }
 
 void PreparedLine::putSerial(char* field, std::size_t at, std::int64_t value) const {
@@ -208,6 +203,49 @@ void PreparedLine::putSerial(char* field, std::size_t at, std::int64_t value) co
     std::string chars(width_ + 1, ' ');
     serialCharacters(width_, value, chars.data());
     writeInto(field, fieldSize_, at, chars);
+}
+
+bool appendLabelsLine(std::string& out, const LineShape& shape, std::span<const std::string> texts,
+                      long row, int across, const PitchTable& table,
+                      const SerialShift& serialShift) {
+    std::size_t longest = 0;
+    for (const std::string& text : texts)
+        longest = std::max(longest, text.size());
+    if (longest == 0) {
+        out += shape.codes;
+        out += kCrLf;
+        return true;
+    }
+    auto k = table.fit(shape.pitch, longest);
+    if (!k) {
+        out += shape.codes;
+        return false;
+    }
+    const std::string& blank = shape.blankLines[static_cast<std::size_t>(*k)];
+    const std::size_t size = table.fieldSize(*k, across);
+    const std::size_t fieldAt = out.size() + blank.size() - size - kCrLf.size();
+    out += blank;
+    const long width = table.charsPerLine(*k);
+    std::string copy;
+    for (std::size_t j = 0; j < texts.size(); ++j) {
+        std::string_view text = texts[j];
+        if (text.empty()) continue;
+        long start = shape.centred
+                         ? std::max(1L, placementStart(width, static_cast<long>(text.size())))
+                         : 1L;
+        std::size_t at = static_cast<std::size_t>(table.labelAt(*k, static_cast<int>(j))) +
+                         static_cast<std::size_t>(start - 1);
+        if (auto bars = serialBars(text)) {
+            copy.assign(text);
+            std::int64_t value = moveBy(barsNumber(text, *bars), serialShift.from, serialShift.to)
+                                     .roundedPlus(static_cast<std::int64_t>(across) * (row - 1) +
+                                                  static_cast<std::int64_t>(j));
+            serialCharacters(bars->close - bars->open, value, &copy[bars->open]);
+            text = copy;
+        }
+        writeInto(out.data() + fieldAt, size, at, text);
+    }
+    return true;
 }
 
 ComposedLine composeLabelLine(const LabelLine& line, const LineRequest& request,

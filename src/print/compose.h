@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,19 +34,26 @@ ComposedLine composeLabelLine(const LabelLine& line, const LineRequest& request,
                               const PrinterProfile& profile);
 
 // What stays the same for every label of a run, worked out once: the
-// profile's characters per line and across gap of each pitch.
+// characters per line of each pitch and where each label across begins.
 class PitchTable {
   public:
     explicit PitchTable(const PrinterProfile& profile);
     // Characters per line of pitch k (0..8; 0 has none).
     int charsPerLine(int k) const { return cpl_[static_cast<std::size_t>(k)]; }
-    int gap(int k) const { return gap_[static_cast<std::size_t>(k)]; }
+    // The column (from 0) where label j (0..3) of a row begins at pitch k.
+    int labelAt(int k, int j) const {
+        return at_[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)];
+    }
+    // The characters of a line of `across` labels at pitch k.
+    std::size_t fieldSize(int k, int across) const {
+        return static_cast<std::size_t>(labelAt(k, across - 1) + charsPerLine(k));
+    }
     // As fitPitch.
     std::optional<int> fit(long pitchValue, std::size_t textLength) const;
 
   private:
     int cpl_[9] = {};
-    int gap_[9] = {};
+    std::array<std::array<int, 4>, 9> at_{};
 };
 
 // The parts of a design line that no merge record changes: its pitch read
@@ -58,7 +66,7 @@ struct LineShape {
     bool centred = false;
     std::string codes; // the reset code and the line's spacing code
     // At pitch k (1..8): codes, the pitch's select code, the style codes, the
-    // field of blanks (two across: both and the gap between), CR LF.
+    // field of blanks (every label across and the gaps between), CR LF.
     std::array<std::string, 9> blankLines;
 };
 
@@ -93,7 +101,8 @@ class PreparedLine {
         out += bytes_;
         if (width_) writeSerial(out.data() + base + fieldAt_, row);
     }
-    // The serial value of the left (or only) label of a row.
+    // The serial value of the left (or only) label of a row; label j of the
+    // row has it plus j.
     std::int64_t serialValue(long row) const {
         return start_.roundedPlus(static_cast<std::int64_t>(across_) * (row - 1));
     }
@@ -117,11 +126,22 @@ class PreparedLine {
     int across_ = 1;
     std::size_t open_ = 0; // the first bar, from 0 in the text
     std::size_t fieldAt_ = 0, fieldSize_ = 0;
-    std::size_t leftAt_ = 0, rightAt_ = 0; // from 0 in the field
-    bool right_ = false;
+    // Where each copy begins, from 0 in the field; a copy for each label the
+    // row prints.
+    std::array<std::size_t, 4> at_{};
+    int copies_ = 1;
     bool overlap_ = false; // the copies meet (a text wider than its field)
     std::string text_;
 };
+
+// Appends one line of a row whose labels each hold a text of their own
+// (texts[j] for label j; an empty text leaves its label blank): the pitch is
+// fitted to the longest, each text placed in its own label, a serial field
+// numbered by the label's place in the run (across x (row - 1) + j). False
+// when refused: out then ends with the reset and spacing codes.
+bool appendLabelsLine(std::string& out, const LineShape& shape, std::span<const std::string> texts,
+                      long row, int across, const PitchTable& table,
+                      const SerialShift& serialShift = {});
 
 // Print pitch 1..8 for a pitch value and text length; empty when refused
 // (pitch value above 8). An empty text keeps a pitch below 1 as 0.

@@ -25,7 +25,8 @@ bool askContinueOrAbort(FieldEditor& editor) {
 }
 
 int rowsFor(long labelCount, int across) {
-    long rows = across == 2 ? (labelCount + 1) / 2 : labelCount;
+    across = std::max(across, 1);
+    long rows = (labelCount + across - 1) / across;
     return rows < 1 ? 0 : static_cast<int>(rows);
 }
 

@@ -12,6 +12,9 @@ struct MergeDirective {
     int linesPerRecord = 0;
     int directiveLine = 0;
     bool skipsHeader = false; // "%H": a CSV file's first row is a header
+    // "%A": consecutive records fill the labels of a row, where without it
+    // every label of a row is a copy of the same record.
+    bool recordsAcross = false;
 };
 
 struct PrintRun {

@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::string_view kCountPrompt = "How many labels?  ";
 constexpr std::string_view kSavePrompt = "Save label to disk? ";
-constexpr std::string_view kAcrossPrompt = "1-across labels or 2-across? ";
 // Columns 27..79 of row 22: the acknowledgement field must not wrap to column 1.
 constexpr std::size_t kNotFoundRoom = 53;
 
@@ -56,6 +55,7 @@ MergeDirective findMergeDirective(const LabelDesign& design) {
         if (marker == std::string::npos) continue;
         merge.readsCount = text.find("%N") != std::string::npos;
         merge.skipsHeader = text.find("%H") != std::string::npos;
+        merge.recordsAcross = text.find("%A") != std::string::npos;
         if (auto l = text.find("%L="); l != std::string::npos)
             merge.linesPerRecord =
                 roundClamped<int>(parseNumber(std::string_view(text).substr(l + 3)));
@@ -83,7 +83,16 @@ Result<MergeFile> openMergeFile(const std::string& fileName, bool skipHeader,
     return std::move(*file);
 }
 
-SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& run) {
+std::string acrossPrompt(int stockAcross) {
+    if (stockAcross <= 2) return "1-across labels or 2-across? ";
+    std::string out = "1-";
+    for (int n = 2; n < stockAcross; ++n)
+        out += ", " + std::to_string(n) + "-";
+    return out + " or " + std::to_string(stockAcross) + "-across labels? ";
+}
+
+SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& run,
+                          int stockAcross) {
     Console& console = editor.console();
     SetupResult result;
     const Asked asked = askCountAndSave(editor, design, run);
@@ -112,13 +121,14 @@ SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& ru
     // Said where the save dialogue said it, so that it outlives the clear.
     if (asked == Asked::GoUnsaved) console.printAt(22, 30, kNotSavedMessage);
     run.across = 1;
-    if (design.lineCount > 1) {
+    if (design.lineCount > 1 && stockAcross > 1) {
+        const std::string prompt = acrossPrompt(stockAcross);
         for (;;) {
-            console.printAt(12, 25, kAcrossPrompt);
+            console.printAt(12, 25, prompt);
             const EditResult& across = editor.editField(fieldSpec(FieldKind::Text, 1));
             run.across = roundClamped<int>(parseNumber(across.answer));
             console.clearScreen();
-            if (run.across == 1 || run.across == 2) break;
+            if (run.across >= 1 && run.across <= stockAcross) break;
         }
     }
 

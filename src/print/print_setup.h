@@ -19,9 +19,15 @@ struct SetupResult {
     std::optional<MergeFile> mergeFile; // open when the run has a merge directive
 };
 
-// The questions on the editor screen, the merge file, one or two across and
-// the start prompt. Print leaves the screen cleared with the interrupt notice.
-SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& run);
+// The questions on the editor screen, the merge file, the labels across (1
+// up to the stock's) and the start prompt. Print leaves the screen cleared
+// with the interrupt notice.
+SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& run,
+                          int stockAcross = 2);
+
+// The across question for a stock of n labels across ("1-across labels or
+// 2-across? " for two).
+std::string acrossPrompt(int stockAcross);
 
 // The first line of the design holding "%F=", read into a directive;
 // directiveLine 0 when there is none.

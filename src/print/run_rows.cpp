@@ -12,10 +12,12 @@ namespace tagwell {
 RunRows::RunRows(LabelDesign& design, PrintRun& run, const PrinterProfile& profile,
                  std::optional<MergeFile>& mergeFile, const SerialShift& serialShift)
     : design_(design), run_(run), profile_(profile), mergeFile_(mergeFile),
-      serialShift_(serialShift), table_(profile) {}
+      serialShift_(serialShift), table_(profile),
+      recordsAcross_(run.merge.recordsAcross && mergeFile.has_value()) {}
 
 bool RunRows::next() {
     if (ended_) return false;
+    if (recordsAcross_) return nextAcross();
     while (row_ >= run_.rows || !started_) {
         const bool more = mergeFile_ && !mergeFile_->atEnd();
         if (started_) {
@@ -70,14 +72,81 @@ void RunRows::prepareLine(std::size_t k) {
     lines_[k].prepare(design_.lines[k].text, shapes_[k], request, table_, serialShift_);
 }
 
+void RunRows::makeShapes() {
+    auto count = static_cast<std::size_t>(std::clamp<int>(design_.lineCount, 0, kLabelSlots));
+    for (std::size_t k = 0; k < count; ++k) {
+        LineRequest request{static_cast<int>(k) + 1, design_.lineCount, run_.across, 1, 1};
+        shapes_.emplace_back(design_.lines[k], request, profile_);
+    }
+}
+
+// One stream of labels, record after record, a row taking as many as it
+// has across; a record's count repeats it in consecutive labels.
+bool RunRows::nextAcross() {
+    if (shapes_.empty()) {
+        makeShapes();
+        slots_.assign(static_cast<std::size_t>(std::max(run_.across, 1)),
+                      std::vector<std::string>(shapes_.size()));
+    }
+    filled_ = 0;
+    while (filled_ < static_cast<int>(slots_.size())) {
+        if (pending_ <= 0 && !takeRecord()) break;
+        std::vector<std::string>& slot = slots_[static_cast<std::size_t>(filled_)];
+        for (std::size_t k = 0; k < slot.size(); ++k)
+            slot[k] = design_.lines[k].text;
+        ++filled_;
+        --pending_;
+    }
+    // A record half read is not printed, nor the row it would have joined.
+    if (filled_ == 0 || (mergeFile_ && !mergeFile_->status())) return finish();
+    for (auto j = static_cast<std::size_t>(filled_); j < slots_.size(); ++j)
+        for (std::string& text : slots_[j])
+            text.clear();
+    ++row_;
+    ++runRow_;
+    return true;
+}
+
+bool RunRows::takeRecord() {
+    if (!mergeFile_) return false;
+    if (!started_) {
+        started_ = true;
+        // An empty file prints the label with its directive, as a pass would.
+        if (mergeFile_->atEnd()) {
+            pending_ = run_.labelCount;
+            mergeFile_.reset();
+            return pending_ > 0;
+        }
+    }
+    while (!mergeFile_->atEnd()) {
+        const bool read = startPass();
+        if (!mergeFile_->status()) return false;
+        pending_ = run_.labelCount;
+        if (pending_ > 0) return true;
+        // Reading nothing and printing nothing, it would go on for ever.
+        if (!read) return false;
+    }
+    return false;
+}
+
+std::optional<std::int64_t> RunRows::lastSerial() const {
+    if (recordsAcross_) {
+        if (filled_ == 0) return std::nullopt;
+        for (const std::string& text : slots_[static_cast<std::size_t>(filled_ - 1)])
+            if (auto start = serialStart(text))
+                return moveBy(*start, serialShift_.from, serialShift_.to)
+                    .roundedPlus(static_cast<std::int64_t>(run_.across) * (row_ - 1) + filled_ - 1);
+        return std::nullopt;
+    }
+    if (serialLine_ >= lines_.size()) return std::nullopt;
+    return lines_[serialLine_].serialValue(row_) + (labels() - 1);
+}
+
 // Works out again only the lines a merge record changed.
 void RunRows::prepare() {
     auto count = static_cast<std::size_t>(std::clamp<int>(design_.lineCount, 0, kLabelSlots));
     if (shapes_.empty()) {
-        for (std::size_t k = 0; k < count; ++k) {
-            LineRequest request{static_cast<int>(k) + 1, design_.lineCount, run_.across, 1, 1};
-            shapes_.emplace_back(design_.lines[k], request, profile_);
-        }
+        makeShapes();
         lines_.resize(count);
         stale_.assign(count, 1);
     }
@@ -94,6 +163,20 @@ void RunRows::prepare() {
 }
 
 bool RunRows::append(std::string& out) const {
+    if (recordsAcross_) {
+        std::vector<std::string> texts(slots_.size());
+        for (std::size_t k = 0; k < shapes_.size(); ++k) {
+            for (std::size_t j = 0; j < slots_.size(); ++j)
+                texts[j] = slots_[j][k];
+            if (!appendLabelsLine(out, shapes_[k], texts, row_, run_.across, table_,
+                                  serialShift_)) {
+                refused_ = static_cast<int>(k) + 1;
+                return false;
+            }
+        }
+        out += kCrLf;
+        return true;
+    }
     for (const PreparedLine& line : lines_) {
         line.appendTo(out, row_);
         if (line.refused()) return false;
@@ -103,6 +186,7 @@ bool RunRows::append(std::string& out) const {
 }
 
 int RunRows::refusedLine() const {
+    if (recordsAcross_) return refused_;
     for (std::size_t k = 0; k < lines_.size(); ++k)
         if (lines_[k].refused()) return static_cast<int>(k) + 1;
     return 0;

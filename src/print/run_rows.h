@@ -36,14 +36,15 @@ class RunRows {
     bool append(std::string& out) const;
     long row() const { return row_; }       // within the pass, from 1
     long runRow() const { return runRow_; } // within the run, from 1
-    // Labels the current row prints: two across with a count of 1 prints one.
-    int labels() const { return run_.across == 2 && run_.labelCount != 1 ? 2 : 1; }
+    // Labels the current row prints: a count below the labels across fills
+    // only as many; records across, the last row may be part-filled.
+    int labels() const {
+        if (recordsAcross_) return filled_;
+        return run_.labelCount < run_.across ? 1 : run_.across;
+    }
     // The serial number of the last label on the current row: that of the
     // label's first serial field; empty when no line has one.
-    std::optional<std::int64_t> lastSerial() const {
-        if (serialLine_ >= lines_.size()) return std::nullopt;
-        return lines_[serialLine_].serialValue(row_) + (labels() - 1);
-    }
+    std::optional<std::int64_t> lastSerial() const;
     // Line number of the line refused by append.
     int refusedLine() const;
 
@@ -54,6 +55,12 @@ class RunRows {
     bool startPass();
     void prepare();
     void prepareLine(std::size_t k);
+    void makeShapes();
+    // Records across: fills the labels of the next row; false at the end.
+    bool nextAcross();
+    // Records across: the next record with labels to print, its lines in
+    // the design; false when none is left.
+    bool takeRecord();
 
     LabelDesign& design_;
     PrintRun& run_;
@@ -73,6 +80,14 @@ class RunRows {
     bool ended_ = false;
     bool readSomething_ = false;
     Status status_;
+    // Records across: the texts of each label of the row (label j's line k
+    // at [j][k]), how many labels are filled, and how many labels of the
+    // current record are still to come.
+    bool recordsAcross_ = false;
+    std::vector<std::vector<std::string>> slots_;
+    int filled_ = 0;
+    long pending_ = 0;
+    mutable int refused_ = 0;
 };
 
 enum class RunEnd { Done, Stopped, Refused };

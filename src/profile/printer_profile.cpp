@@ -17,7 +17,7 @@ const PitchEntry* PrinterProfile::pitch(long n) const {
 int PrinterProfile::charsPerLine(long n) const {
     const PitchEntry* p = pitch(n);
     if (!p || !(p->cpi > 0)) return 0;
-    return static_cast<int>(roundHalfEven(static_cast<double>(p->cpi) * kLabelWidthInches));
+    return stock.charsPerLine(static_cast<double>(p->cpi));
 }
 
 std::string profileWarnings(const PrinterProfile& profile, std::string_view prefix) {
@@ -132,6 +132,7 @@ class ProfileParser {
         }
         p.options = ProfileOptions::read(in_, file_);
         readCharTable(p);
+        p.stock = LabelStock::fromOptions(p.options);
         return p;
     }
 

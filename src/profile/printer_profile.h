@@ -1,6 +1,7 @@
 // The printer profile tagwell.cfg: printer name, screen colours, control codes.
 #pragma once
 
+#include "profile/label_stock.h"
 #include "profile/profile_options.h"
 #include "textio/char_table.h"
 #include "textio/result.h"
@@ -40,6 +41,7 @@ struct PrinterProfile {
     std::array<std::string, 3> helpLines{};
     std::array<ControlCode, kStyleCount> styleCodes{}; // letter A is styleCodes[0]
     ProfileOptions options;                            // the optional lines after line 78
+    LabelStock stock;                                  // from options
     // The printer's character table and the code that selects it (none when
     // the printer prints in it from its reset on).
     const CharTable* charTable = &CharTable::dos();
@@ -49,8 +51,8 @@ struct PrinterProfile {
     // since a reset brings the printer's default table back.
     ControlCode resetSequence() const { return resetCode + tableSelectCode; }
 
-    // Characters per line of pitch n (1..8): cpi x 3.5, halves to even; 0 for
-    // a number outside 1..8 or a pitch whose cpi is 0 or less.
+    // Characters per line of pitch n (1..8): cpi x the label's width, halves
+    // to even; 0 for a number outside 1..8 or a pitch whose cpi is 0 or less.
     int charsPerLine(long pitch) const;
     const PitchEntry* pitch(long n) const;
 };

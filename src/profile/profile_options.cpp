@@ -17,6 +17,13 @@ namespace {
 const std::vector<ProfileKey>& keyTable() {
     static const std::vector<ProfileKey> keys = {
         // The label stock.
+        {"Label width", "inches across one label (default 3.5)"},
+        {"Row pitch", "inches from one row of labels to the next, a whole number of 1/6-inch "
+                      "lines (default 1)"},
+        {"Label gap", "inches between labels across (default: 0 to 2 blanks by pitch)"},
+        {"Labels across", "labels side by side on the stock, 1 to 4 (default 2)"},
+        {"Line length", "inches the printer's line holds (8 narrow, 13.6 wide carriage); a "
+                        "wider stock is refused"},
         // The printer's character table.
         {"Character table",
          "the code page the printer prints text in: 437 (the default), 737, 850, 852, 858, 860, "

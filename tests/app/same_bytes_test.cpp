@@ -32,16 +32,19 @@ void writeLabel(const std::string& name, const std::vector<std::string>& texts) 
 
 // The run through the screens: the label loaded as the main menu loads it,
 // the set-up answered, the automatic question answered with 1.
-std::string throughTheDialogue(const std::string& label, int count, int across) {
+std::string throughTheDialogue(const std::string& label, int count, int across,
+                               const std::filesystem::path& profilePath) {
     VirtualConsole con;
     FieldEditor editor(con, ScreenColors{}, CursorLines::colour());
-    PrinterProfile profile = loadPrinterProfile(kProfile);
+    PrinterProfile profile = loadPrinterProfile(profilePath);
     test::MemoryDevice mem;
     LabelDesign design;
     EXPECT_TRUE(readLabelFile(label + ".lbl", design, editor)); // as the main menu names it
     PrintRun run;
-    con.type(std::to_string(count) + "<enter>N<enter>" + std::to_string(across) + "<enter>x");
-    SetupResult setup = setUpPrintRun(editor, design, run);
+    // A stock of one across is not asked about it.
+    std::string acrossAnswer = profile.stock.across > 1 ? std::to_string(across) + "<enter>" : "";
+    con.type(std::to_string(count) + "<enter>N<enter>" + acrossAnswer + "x");
+    SetupResult setup = setUpPrintRun(editor, design, run, profile.stock.across);
     EXPECT_EQ(setup.exit, SetupExit::Print);
     bool shown = false;
     con.onKeyRead([&] {
@@ -80,6 +83,7 @@ TEST(BatchPrint, SendsTheBytesOfTheSameRunThroughTheScreens) {
         std::vector<std::string> texts;
         int count, across;
         std::optional<std::int64_t> serial; // batch: --serial on |0001|; screens: typed
+        const char* stock = nullptr;        // a section of examples/stocks after the profile
     } cases[] = {
         {"plain", {"ACME SUPPLY", "12 HIGH ST", "", "SPRINGFIELD", "Fragile"}, 5, 1, {}},
         {"serial two across", {"ACME", "No. |0001|", "x", "y", "z"}, 5, 2, 40},
@@ -91,6 +95,31 @@ TEST(BatchPrint, SendsTheBytesOfTheSameRunThroughTheScreens) {
          7},
         {"counts from the records", {"No. |0001|", "%F=COUNTS.TXT %N %L=1", "", "", ""}, 1, 1, 9},
         {"six lines", {"A |12|", "B", "C", "D", "E", "F"}, 4, 2, {}},
+        {"records across", {"TO:", "%F=NAMES.TXT %L=2 %A", "street", "|0001|", "x"}, 1, 2, 5},
+        {"records across, counts",
+         {"No. |0001|", "%F=COUNTS.TXT %N %L=1 %A", "", "", ""},
+         1,
+         3,
+         3,
+         "2.5x15-16-4across.txt"},
+        {"records across, four",
+         {"%A %F=NAMES.TXT %L=1", "", "", "", ""},
+         2,
+         4,
+         {},
+         "2.5x15-16-4across.txt"},
+        {"copies three across",
+         {"ACME", "No. |0001|", "", "", ""},
+         7,
+         3,
+         2,
+         "3.5x15-16-3across.txt"},
+        {"1.5-inch rows",
+         {"A", "B", "|0001|", "D", "E", "F", "G", "H", "I"},
+         3,
+         1,
+         4,
+         "4x1-7-16-1across.txt"},
     };
     for (const auto& c : cases) {
         test::TempDir dir;
@@ -105,9 +134,17 @@ TEST(BatchPrint, SendsTheBytesOfTheSameRunThroughTheScreens) {
                 t.replace(at + 1, 4, std::string(4 - n.size(), '0') + n);
             }
         writeLabel("TYPED.LBL", typed);
+        std::filesystem::path profile = kProfile;
+        if (c.stock) {
+            profile = "stock.cfg";
+            test::writeFile(profile, test::readFile(kProfile) +
+                                         test::readFile(std::filesystem::path(TAGWELL_SOURCE_DIR) /
+                                                        "examples/stocks" / c.stock));
+        }
 
-        std::string screens = throughTheDialogue("TYPED", c.count, c.across);
+        std::string screens = throughTheDialogue("TYPED", c.count, c.across, profile);
         Batch batch("run"); // .LBL left off, case ignored
+        batch.options.profile = profile.string();
         batch.options.count = static_cast<std::int32_t>(c.count);
         batch.options.across = c.across;
         batch.options.serial = c.serial;

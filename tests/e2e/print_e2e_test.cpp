@@ -53,7 +53,7 @@ TEST(PrintE2E, UsageErrorsAndHelp) {
         {"", 2, "LABEL is required"},
         {"ASSET --count 0", 2, "--count"},
         {"ASSET --count 2147483648", 2, "from -2147483648 to 2147483647"},
-        {"ASSET --across 3", 2, "--across"},
+        {"ASSET --across 5", 2, "--across"},
         {"ASSET --serial 5 --serial-file n", 2, "excludes"},
         {"ASSET OTHER", 2, "one LABEL only"},
         {"ASSET /OUT=a.prn /out=b.prn", 2, "/OUT= is given twice"},

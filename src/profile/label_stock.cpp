@@ -1,0 +1,110 @@
+#include "profile/label_stock.h"
+
+#include "profile/profile_options.h"
+#include "textio/numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tagwell {
+
+namespace {
+
+// The original stock's blanks between two labels, by pitch.
+int originalGap(double cpi) {
+    if (cpi > 12) return 2;
+    if (cpi > 5) return 1;
+    return 0;
+}
+
+// What the stock width counts for a gap by the original rule: a character
+// at 10 cpi.
+constexpr double kOriginalGapInches = 0.1;
+
+std::string inches(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", v);
+    std::string s = text;
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+    return s;
+}
+
+} // namespace
+
+int LabelStock::charsPerLine(double cpi) const {
+    if (!(cpi > 0)) return 0;
+    return static_cast<int>(roundHalfEven(cpi * width));
+}
+
+std::array<int, kMaxAcross> LabelStock::columns(double cpi, int w) const {
+    std::array<int, kMaxAcross> at{};
+    for (int j = 1; j < kMaxAcross; ++j) {
+        const auto k = static_cast<std::size_t>(j);
+        if (!gap) {
+            at[k] = at[k - 1] + w + originalGap(cpi);
+            continue;
+        }
+        auto nearest = static_cast<int>(roundHalfEven(j * (width + *gap) * cpi));
+        at[k] = std::max(at[k - 1] + w, nearest);
+    }
+    return at;
+}
+
+std::optional<int> LabelStock::sixthLines(int lineCount) const {
+    // a lines of 1/6 and n + 1 - a of 1/8 make R sixths: 4a + 3(n + 1 - a) = 4R.
+    const int a = 4 * rowSixths - 3 * (lineCount + 1);
+    if (lineCount < 1 || a < 0 || a > lineCount + 1) return std::nullopt;
+    return a;
+}
+
+int LabelStock::minLines() const {
+    return std::max(1, rowSixths - 1);
+}
+
+int LabelStock::maxLines() const {
+    return std::min(12, 4 * rowSixths / 3 - 1);
+}
+
+double LabelStock::stockWidth() const {
+    return across * width + (across - 1) * gap.value_or(kOriginalGapInches);
+}
+
+std::string LabelStock::describe() const {
+    return inches(width) + " x " + inches(rowSixths / 6.0) + " in, " + std::to_string(across) +
+           " across";
+}
+
+LabelStock LabelStock::fromOptions(const ProfileOptions& options) {
+    LabelStock stock;
+    stock.width = options.number("Label width", stock.width, 0.5, 9.9);
+    const double row = options.number("Row pitch", 1.0, 2 / 6.0, 13 / 6.0);
+    stock.rowSixths = static_cast<int>(std::lround(row * 6));
+    if (std::fabs(row * 6 - stock.rowSixths) > 0.01)
+        options.refuse("Row pitch", "\"" + options.find("Row pitch")->value +
+                                        "\" is not a whole number of 1/6-inch lines (1, 1.5, "
+                                        "or n/6 inches)");
+    if (options.has("Label gap")) stock.gap = options.number("Label gap", 0, 0, 9.9);
+    const double across = options.number("Labels across", stock.across, 1, kMaxAcross);
+    if (across != std::floor(across))
+        options.refuse("Labels across", "\"" + options.find("Labels across")->value +
+                                            "\" is not a whole number from 1 to 4");
+    stock.across = static_cast<int>(across);
+    // Three or four across keep to their places on the stock only when the
+    // gap is known in inches.
+    if (!stock.gap && stock.across > 2) stock.gap = kOriginalGapInches;
+    if (options.has("Line length")) {
+        stock.lineLength = options.number("Line length", 0, 1, 99);
+        if (stock.stockWidth() > *stock.lineLength + 1e-9)
+            options.refuse("Line length",
+                           std::to_string(stock.across) + " labels of " + inches(stock.width) +
+                               " in across are " + inches(stock.stockWidth()) +
+                               " in, wider than the printer's line of " +
+                               inches(*stock.lineLength) +
+                               " in (fewer Labels across, or a wide-carriage printer)");
+    }
+    return stock;
+}
+
+} // namespace tagwell
