@@ -373,6 +373,8 @@ struct BatchRun {
     void send(RunRows& rows);
     // The exit status, told on err.
     int report(const RunRows& rows);
+    // The closing line of a run that printed everything.
+    void summarise();
 };
 
 } // namespace
@@ -558,6 +560,18 @@ void BatchRun::send(RunRows& rows) {
     progress.clear();
 }
 
+void BatchRun::summarise() {
+    err << me << tally.labels << (tally.labels == 1 ? " label" : " labels") << " in " << tally.rows
+        << (tally.rows == 1 ? " row" : " rows");
+    // Records across, the last row may be part-filled: its other labels are blank.
+    if (in.run.merge.recordsAcross && tally.rows > 0 && tally.lastLabels < in.run.across)
+        err << " (the last holds " << tally.lastLabels << " of " << in.run.across
+            << ", the rest blank)";
+    err << ", " << device->delivered() << " bytes to " << options.device;
+    if (tally.lastSerial) err << ", last serial " << *tally.lastSerial;
+    err << '\n';
+}
+
 int BatchRun::report(const RunRows& rows) {
     if (openFailed) {
         err << me << failure << '\n';
@@ -600,17 +614,7 @@ int BatchRun::report(const RunRows& rows) {
             return 1;
         }
     }
-    if (!options.quiet) {
-        err << me << tally.labels << (tally.labels == 1 ? " label" : " labels") << " in "
-            << tally.rows << (tally.rows == 1 ? " row" : " rows");
-        // Records across, the last row may be part-filled: its other labels are blank.
-        if (in.run.merge.recordsAcross && tally.rows > 0 && tally.lastLabels < in.run.across)
-            err << " (the last holds " << tally.lastLabels << " of " << in.run.across
-                << ", the rest blank)";
-        err << ", " << device->delivered() << " bytes to " << options.device;
-        if (tally.lastSerial) err << ", last serial " << *tally.lastSerial;
-        err << '\n';
-    }
+    if (!options.quiet) summarise();
     return 0;
 }
 

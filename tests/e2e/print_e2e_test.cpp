@@ -42,6 +42,32 @@ TEST(PrintE2E, CountsBeyondSixteenBitsPrintWhole) {
     EXPECT_NE(run.err.find("200004 labels in 100002 rows"), std::string::npos) << run.err;
 }
 
+// Records across: five addresses two across are three rows, the last with
+// its right label blank, and the closing line says so.
+TEST(PrintE2E, RecordsAcrossSummaryAndTheStocksAcross) {
+    PrintWorkspace ws;
+    ws.write("MAIL.LBL",
+             " 5 \r\n\"1\",\"N\",\"\"\r\n%F=NAMES.CSV %L=2 %A\r\n\"1\",\"N\",\"\"\r\nstreet\r\n"
+             "\"1\",\"N\",\"\"\r\n\r\n\"1\",\"N\",\"\"\r\n\r\n\"1\",\"N\",\"\"\r\n\r\n");
+    ws.write("NAMES.CSV",
+             "Ann,1 High St\r\nBo,2 Low Rd\r\nCy,3 Mill Ln\r\nDi,4 Elm Ct\r\nEd,5 Oak Dr\r\n");
+    Ran run = shell(ws, "\"$TAGWELL\" print MAIL --across 2 /OUT=out.prn");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("5 labels in 3 rows (the last holds 1 of 2, the rest blank)"),
+              std::string::npos)
+        << run.err;
+    std::string out = ws.read("out.prn");
+    EXPECT_NE(out.find("Ed" + std::string(33, ' ') + " " + std::string(35, ' ') + "\r\n"),
+              std::string::npos);
+
+    // The original stock has two across; more is refused before anything is made.
+    Ran three = shell(ws, "\"$TAGWELL\" print MAIL --across 3 /OUT=three.prn");
+    EXPECT_EQ(three.status, 1);
+    EXPECT_NE(three.err.find("--across 3: the stock (3.5 x 1 in, 2 across"), std::string::npos)
+        << three.err;
+    EXPECT_FALSE(ws.exists("three.prn"));
+}
+
 TEST(PrintE2E, UsageErrorsAndHelp) {
     PrintWorkspace ws;
     struct Case {
