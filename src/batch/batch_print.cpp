@@ -10,6 +10,7 @@
 #include "print/run_rows.h"
 #include "profile/bundled_profiles.h"
 #include "profile/printer_profile.h"
+#include "textio/charset.h"
 #include "textio/file_names.h"
 #include "textio/result.h"
 #include "textio/termination.h"
@@ -37,11 +38,21 @@ namespace {
 constexpr std::size_t kRowBatch = 64 * 1024;
 constexpr std::size_t kFileBatch = 256 * 1024;
 
+// A name from the command line (UTF-8, as the shell passes it) where the
+// screens would find it typed: the file of that very name when there is one,
+// else matched as a typed name (in the table's bytes) is.
+Result<fs::path> findCommandLineName(const std::string& name, const CharTable& table) {
+    std::error_code ec;
+    if (!isPlainAscii(name) && fs::exists(name, ec) && !fs::is_directory(name, ec))
+        return fs::path(name);
+    return resolveTypedName(isPlainAscii(name) ? name : diskNameToText(name, table), NameUse::Open,
+                            table);
+}
+
 Result<fs::path> findLabel(const std::string& name, const CharTable& table) {
-    auto path = resolveTypedName(name, NameUse::Open, table);
+    auto path = findCommandLineName(name, table);
     if (!path && !fs::path(name).has_extension()) {
-        if (auto withExtension = resolveTypedName(name + ".LBL", NameUse::Open, table))
-            return withExtension;
+        if (auto withExtension = findCommandLineName(name + ".LBL", table)) return withExtension;
     }
     return path;
 }
@@ -148,17 +159,26 @@ std::string labelLine(const RunInputs& in, int line) {
 
 // The merge file, or why it cannot be read: the screens say "not found" for
 // every cause, a command line can say which.
-Result<MergeFile> openMergeSaying(const std::string& name, bool skipHeader,
-                                  const CharTable& table) {
-    auto file = openMergeFile(name, skipHeader, table);
-    if (file) return file;
-    auto path = resolveTypedName(name, NameUse::Open, table);
+// path: where the name was looked for.
+Result<MergeFile> openMergeAt(const Result<fs::path>& path, const std::string& name,
+                              bool skipHeader, const CharTable& table) {
     std::error_code ec;
     if (!path && fs::is_directory(name, ec)) return fail(name + ": a folder, not a merge file");
-    if (!path) return fail(path.reason());
+    if (!path && path.reason().ends_with(" not found")) return fail(path.reason());
+    if (!path) return fail(name + ": " + path.reason());
     auto opened = MergeFile::open(*path, skipHeader, std::nullopt, table);
     if (!opened) return fail(path->string() + ": " + opened.reason());
     return opened;
+}
+
+// Read as the file the directive names would be: CSV for a .CSV name.
+Status takeStandardInput(RunInputs& in) {
+    const MergeDirective& merge = in.run.merge;
+    auto spooled = spoolStandardInput(merge.skipsHeader, mergeFormatOf(merge.fileName),
+                                      *in.profile.charTable, in.mergeSize);
+    if (!spooled) return fail("standard input: " + spooled.reason());
+    in.mergeFile = std::move(*spooled);
+    return {};
 }
 
 Status openMerge(RunInputs& in, const std::optional<std::string>& wanted) {
@@ -174,29 +194,31 @@ Status openMerge(RunInputs& in, const std::optional<std::string>& wanted) {
         return fail(labelLine(in, merge.directiveLine) +
                     ": the merge directive reads nothing (neither %N nor %L=), so the run "
                     "would never end");
-    if (wanted && *wanted == "-") {
-        // Read as the file the directive names would be: CSV for a .CSV name.
-        auto spooled = spoolStandardInput(merge.skipsHeader, mergeFormatOf(merge.fileName),
-                                          *in.profile.charTable, in.mergeSize);
-        if (!spooled) return fail("standard input: " + spooled.reason());
-        in.mergeFile = std::move(*spooled);
-        return {};
-    }
-    std::string name = wanted ? *wanted : merge.fileName;
+    if (wanted && *wanted == "-") return takeStandardInput(in);
     const CharTable& table = *in.profile.charTable;
-    Result<MergeFile> file = openMergeSaying(name, merge.skipsHeader, table);
+    const std::string name = wanted ? *wanted : merge.fileName;
+    // A name typed on the command line comes in UTF-8, the label's in its table.
+    auto find = [&](const std::string& n) {
+        return wanted ? findCommandLineName(n, table) : resolveTypedName(n, NameUse::Open, table);
+    };
+    Result<fs::path> path = find(name);
+    Result<MergeFile> file = openMergeAt(path, name, merge.skipsHeader, table);
     // The label's own folder too, as when it is printed from elsewhere.
-    if (!file && !wanted && !in.labelPath.parent_path().empty())
-        if (auto beside = openMergeSaying((in.labelPath.parent_path() / name).string(),
-                                          merge.skipsHeader, table))
-            file = std::move(beside);
+    if (!file && !wanted && !in.labelPath.parent_path().empty()) {
+        std::string beside = (in.labelPath.parent_path() / name).string();
+        Result<fs::path> besidePath = find(beside);
+        if (auto opened = openMergeAt(besidePath, beside, merge.skipsHeader, table)) {
+            file = std::move(opened);
+            path = std::move(besidePath);
+        }
+    }
     if (!file) {
         std::string from =
             wanted ? "" : " (the merge file named in " + labelLine(in, merge.directiveLine) + ")";
         return fail(file.reason() + from);
     }
     in.mergeFile = std::move(*file);
-    if (auto path = resolveTypedName(name, NameUse::Open, table)) {
+    if (path) {
         in.mergePath = *path;
         std::error_code ec;
         auto size = fs::file_size(*path, ec);

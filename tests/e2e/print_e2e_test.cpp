@@ -155,6 +155,29 @@ TEST(PrintE2E, ControlBytesInNamesAreShownNotObeyed) {
     }
 }
 
+// Names with national letters come from the shell in UTF-8: found as the
+// screens find them typed, and as the very file named.
+TEST(PrintE2E, NamesWithNationalLettersAreFound) {
+    PrintWorkspace ws;
+    ws.write("M\u00dcLLER.LBL", kLabel);
+    ws.write("N\u00c4MES.TXT", "Ann\r\n1 High St\r\n");
+    const std::string out = " /OUT=out.prn --quiet";
+    const std::vector<std::string> commands = {
+        "print M\u00dcLLER" + out,
+        "print M\u00dcLLER.LBL" + out,
+        "print ./M\u00dcLLER.LBL" + out,
+        "print m\u00fcller" + out,
+        "print '" + ws.path().string() + "/M\u00dcLLER.LBL'" + out,
+        "print ASSET --merge N\u00c4MES.TXT" + out,
+        "print ASSET --merge n\u00e4mes.txt" + out,
+        "preview M\u00dcLLER -q -o out.png",
+    };
+    for (const std::string& command : commands) {
+        Ran run = shell(ws, "\"$TAGWELL\" " + command);
+        EXPECT_EQ(run.status, 0) << command << ": " << run.err;
+    }
+}
+
 // %L= far past any label: every line after the directive is a merged one.
 TEST(PrintE2E, AHugeLineCountIsHeldToTheLabel) {
     PrintWorkspace ws;
