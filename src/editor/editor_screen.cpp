@@ -2,6 +2,7 @@
 
 #include "console/field_editor.h"
 #include "console/help_line.h"
+#include "label/editor_layout.h"
 #include "profile/printer_profile.h"
 
 #include <cmath>
@@ -19,7 +20,6 @@ constexpr std::string_view kExample = "            THE YOURNAME PROGRAM  s/n: |0
 constexpr std::string_view kColumnHeads = "  CPL                                    Text";
 constexpr std::string_view kRulerHeads =
     "------- ----------------------------------------------------------------------";
-constexpr std::string_view kCountQuestion = "# lines per label? (5, 6 or 7) ";
 
 constexpr int kCols = 80;
 
@@ -32,8 +32,21 @@ void printClipped(Console& console, std::string_view text) {
 
 } // namespace
 
-std::string pitchTableValue(double cpi) {
-    double value = std::floor(cpi * kLabelWidthInches + 0.5);
+std::string countQuestion(const LabelStock& stock) {
+    std::string counts;
+    for (int n = stock.minLines(); n <= stock.maxLines(); ++n) {
+        if (n > stock.minLines()) counts += n == stock.maxLines() ? " or " : ", ";
+        counts += std::to_string(n);
+    }
+    return "# lines per label? (" + counts + ") ";
+}
+
+int countColumn(const LabelStock& stock) {
+    return static_cast<int>(countQuestion(stock).size()) + 1;
+}
+
+std::string pitchTableValue(double cpi, double width) {
+    double value = std::floor(cpi * width + 0.5);
     // Keeps absurd profile values printable; no printer comes near this.
     if (!(value < 1e9)) value = 999999999;
     std::string digits = std::to_string(static_cast<long>(value));
@@ -56,25 +69,28 @@ void showEditorScreen(FieldEditor& editor, const LabelDesign& design,
         console.setColors(colors.highlightFg, colors.normalBg);
         printClipped(console, std::string(" ") + static_cast<char>('0' + n));
         console.setColors(colors.normalFg, colors.normalBg);
-        printClipped(console, "=" + pitchTableValue(cpi) + " ");
+        printClipped(console, "=" + pitchTableValue(cpi, profile.stock.width) + " ");
     }
 
+    const EditorLayout layout = editorLayout(design.lineCount);
     for (int i = 1; i <= 3; ++i) {
-        console.placeCursor(i + 2, 1);
+        console.placeCursor(layout.helpRow + i - 1, 1);
         printHelpLine(console, colors, profile.helpLines[static_cast<std::size_t>(i - 1)]);
     }
 
-    console.printAt(24, 1, kSerialNote);
-    console.printAt(25, 9, kExampleHead);
-    console.placeCursor(25, 21);
-    colors.reverse(console);
-    console.print(kExample);
-    colors.normal(console);
+    if (layout.serialNote) {
+        console.printAt(24, 1, kSerialNote);
+        console.printAt(25, 9, kExampleHead);
+        console.placeCursor(25, 21);
+        colors.reverse(console);
+        console.print(kExample);
+        colors.normal(console);
+    }
 
-    console.printLineAt(kTitleRow, 1, kColumnHeads);
-    console.printLine(kRulerHeads);
+    console.printLineAt(layout.titleRow, 1, kColumnHeads);
+    if (layout.rulerHeads) console.printLine(kRulerHeads);
 
-    console.printAt(kCountRow, 1, kCountQuestion);
+    console.printAt(kCountRow, 1, countQuestion(profile.stock));
     if (design.lineCount >= 1) console.printLine(std::to_string(design.lineCount));
 }
 

@@ -3,6 +3,7 @@
 #include "console/field_editor.h"
 #include "editor/editor_screen.h"
 #include "editor/line_preview.h"
+#include "label/editor_layout.h"
 #include "label/line_geometry.h"
 #include "profile/printer_profile.h"
 #include "textio/numbers.h"
@@ -76,13 +77,23 @@ class LineEditingLoop {
     }
 
     Next askLineCount() {
+        const LabelStock& stock = profile_.stock;
+        const int col = countColumn(stock);
+        // Two digits take a field of two.
+        const int width = stock.maxLines() >= 10 ? 2 : 1;
         // A count of two digits shown before leaves its second digit otherwise.
-        console_.printAt(kCountRow, kCountCol + 1, "     ");
-        while (design_.lineCount < 5 || design_.lineCount > 7) {
-            EditResult r = edit(kCountRow, kCountCol, fieldSpec(FieldKind::Numeric, 1), {});
+        console_.printAt(kCountRow, col + width, "     ");
+        const EditorLayout before = editorLayout(staleLines_);
+        while (design_.lineCount < stock.minLines() || design_.lineCount > stock.maxLines()) {
+            EditResult r = edit(kCountRow, col, fieldSpec(FieldKind::Numeric, width), {});
             if (!r.answer.empty())
                 design_.lineCount = static_cast<std::int16_t>(roundHalfEven(parseNumber(r.answer)));
             if (isEsc(r)) return toMenu();
+        }
+        // A count that needs the other layout draws the screen anew.
+        if (editorLayout(count()) != before) {
+            showEditorScreen(editor_, design_, profile_);
+            staleLines_ = 0;
         }
         drawLines(staleLines_);
         staleLines_ = 0;
@@ -95,12 +106,19 @@ class LineEditingLoop {
         for (int m = 1; m <= count(); ++m)
             drawLinePreview(editor_, design_, profile_, m);
         const std::string blanks(79, ' ');
-        for (int m = count() + 1; m <= std::max(kBlankedLines, staleLines); ++m) {
+        // Never into the rows of the set-up questions.
+        const EditorLayout layout = editorLayout(count());
+        const int last =
+            std::min(std::max(kBlankedLines, staleLines), layout.setupRow - layout.firstLineRow);
+        for (int m = count() + 1; m <= last; ++m) {
             console_.printAt(lineRow(m), 1, blanks);
         }
     }
 
-    void printTitle(std::string_view title) { console_.printLineAt(kTitleRow, 1, title); }
+    void printTitle(std::string_view title) {
+        console_.printLineAt(editorLayout(count()).titleRow, 1, title);
+    }
+    int lineRow(int m) const { return editorLayout(count()).lineRow(m); }
 
     // Blanks columns 1 to 7 of line m's row, then prints value at col.
     void drawLeftCell(int m, int col, std::string_view value) {

@@ -21,6 +21,8 @@ std::string previewRuler(const LabelLine& line, const PrinterProfile& profile) {
     // Positions outside 1..70 are dropped on both sides.
     for (long k = std::max(0L, 1 - start); k < length && start + k <= kRulerWidth; ++k)
         ruler[static_cast<std::size_t>(start + k - 1)] = line.text[static_cast<std::size_t>(k)];
+    // A label wider than the ruler goes on past its last cell: that cell says so.
+    if (charsPerLine(line, profile) > kRulerWidth) ruler.back() = kGoesOn;
     return ruler;
 }
 
@@ -29,7 +31,7 @@ void drawLinePreview(FieldEditor& editor, const LabelDesign& design, const Print
     Console& console = editor.console();
     const std::string ruler = previewRuler(design.line(i), profile);
     editor.colors().reverse(console);
-    console.printLineAt(lineRow(i), kRulerCol, ruler);
+    console.printLineAt(editorLayout(design.lineCount).lineRow(i), kRulerCol, ruler);
     editor.colors().normal(console);
 }
 

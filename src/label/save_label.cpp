@@ -2,6 +2,7 @@
 
 #include "console/field_editor.h"
 #include "label/drives.h"
+#include "label/editor_layout.h"
 #include "label/label_file.h"
 
 #include <cerrno>
@@ -97,19 +98,18 @@ fs::path followLinks(fs::path path) {
     return path;
 }
 
-constexpr int kPromptRow = 21;
 constexpr int kPromptCol = 30;
-constexpr int kMessageRow = 22;
 constexpr int kMessageCol = 30;
 constexpr std::size_t kMessageWidth = 50; // columns 30..79: nothing wraps or scrolls
 constexpr std::string_view kSaving = "  ...saving";
 constexpr std::string_view kCutNameNote = "(Names keep 8 characters, as on DOS.)";
 
-void showMessage(Console& console, std::string text, std::string note = {}) {
+// On the two rows below the prompt.
+void showMessage(Console& console, int row, std::string text, std::string note = {}) {
     text.resize(kMessageWidth, ' ');
     note.resize(kMessageWidth, ' ');
-    console.printAt(kMessageRow, kMessageCol, text);
-    console.printAt(kMessageRow + 1, kMessageCol, note);
+    console.printAt(row, kMessageCol, text);
+    console.printAt(row + 1, kMessageCol, note);
 }
 
 } // namespace
@@ -171,14 +171,17 @@ Status checkReplaceable(const fs::path& target, std::string_view bytes, SaveFile
 
 std::string saveLabelDialog(FieldEditor& editor, const LabelDesign& design, SaveFileOps& ops) {
     Console& console = editor.console();
+    // Below the count and the save offer, wherever the design's layout has them.
+    const int promptRow = editorLayout(design.lineCount).setupRow + 2;
+    const int messageRow = promptRow + 1;
     bool failureShown = false;
     for (;;) {
-        console.printAt(kPromptRow, kPromptCol, "Filename: ");
+        console.printAt(promptRow, kPromptCol, "Filename: ");
         const EditResult& result = editor.editField(fieldSpec(FieldKind::UpperCase, 20));
         // Once a save has failed, Esc is the way on: a name the user cannot
         // fix must not trap them here.
         if (failureShown && result.exitKey == Key::Esc) {
-            showMessage(console, std::string(kNotSavedMessage));
+            showMessage(console, messageRow, std::string(kNotSavedMessage));
             return {};
         }
         if (result.navigated || result.answer.empty()) continue;
@@ -187,16 +190,16 @@ std::string saveLabelDialog(FieldEditor& editor, const LabelDesign& design, Save
         Status saved = writeLabelFile(name, design, ops);
         if (saved) {
             if (failureShown) {
-                showMessage(console, "");
-                console.placeCursor(kMessageRow, 1);
+                showMessage(console, messageRow, "");
+                console.placeCursor(messageRow, 1);
             }
             return fs::path(name).filename().string();
         }
         // The name tried may not be the name typed: say why.
-        showMessage(console, "Label not saved: " + saved.reason(),
+        showMessage(console, messageRow, "Label not saved: " + saved.reason(),
                     saveNameIsCut(result.answer) ? std::string(kCutNameNote) : std::string());
         // The next answer is typed over a line without the old "...saving".
-        console.printAt(kPromptRow, kPromptCol + 30, std::string(kSaving.size(), ' '));
+        console.printAt(promptRow, kPromptCol + 30, std::string(kSaving.size(), ' '));
         failureShown = true;
     }
 }

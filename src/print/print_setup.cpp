@@ -2,6 +2,7 @@
 
 #include "console/field_editor.h"
 #include "label/drives.h"
+#include "label/editor_layout.h"
 #include "label/save_label.h"
 #include "textio/numbers.h"
 
@@ -24,15 +25,16 @@ enum class Asked { Back, Go, GoUnsaved };
 // GoUnsaved: a save was asked for and given up after a failure.
 Asked askCountAndSave(FieldEditor& editor, LabelDesign& design, PrintRun& run) {
     Console& console = editor.console();
+    const int setupRow = editorLayout(design.lineCount).setupRow;
     for (;;) {
-        console.printAt(19, 30, kCountPrompt);
+        console.printAt(setupRow, 30, kCountPrompt);
         const EditResult& count = editor.editField(fieldSpec(FieldKind::Numeric, 4));
         if (count.navigated) return Asked::Back;
         auto value = toInt16(parseNumber(count.answer));
         if (!value || *value == 0) continue;
         run.labelCount = *value;
 
-        console.printAt(20, 30, kSavePrompt);
+        console.printAt(setupRow + 1, 30, kSavePrompt);
         const EditResult& save = editor.editField(fieldSpec(FieldKind::UpperCase, 1));
         if (save.navigated) continue;
         if (save.answer == "Y") {
@@ -108,9 +110,10 @@ SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& ru
         if (!file) {
             std::string message = file.reason() + ".";
             if (message.size() > kNotFoundRoom) message.resize(kNotFoundRoom);
-            console.printAt(22, 27, message);
+            const int row = editorLayout(design.lineCount).setupRow + 3;
+            console.printAt(row, 27, message);
             editor.editField(fieldSpec(FieldKind::Text, 0));
-            console.printAt(22, 27, std::string(50, ' '));
+            console.printAt(row, 27, std::string(50, ' '));
             result.exit = SetupExit::ResumeAtFirstLine;
             return result;
         }

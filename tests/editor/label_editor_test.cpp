@@ -2,6 +2,8 @@
 
 #include "console/field_editor.h"
 #include "console/virtual_console.h"
+#include "editor/editor_screen.h"
+#include "label/editor_layout.h"
 #include "sample_profile.h"
 
 #include <gtest/gtest.h>
@@ -77,9 +79,10 @@ struct Editing {
     // The field the cursor stands in, told by its place and the column title.
     std::string waitingIn() const {
         const int row = screen().cursorRow(), col = screen().cursorCol();
-        if (row == 7 && col == 32) return "count";
-        const std::string line = std::to_string(row - 10);
-        const std::string title = screen().text(9, 1, 7);
+        if (row == 7 && col == countColumn(profile.stock)) return "count";
+        const EditorLayout layout = editorLayout(design.lineCount);
+        const std::string line = std::to_string(row - layout.firstLineRow + 1);
+        const std::string title = screen().text(layout.titleRow, 1, 7);
         if (col == 4 && title == "  CPL  ") return "pitch " + line;
         if (col == 4 && title == "Center?") return "center " + line;
         if (col == 2 && title == " Style ") return "style " + line;
@@ -222,7 +225,9 @@ TEST_F(LineEditing, LongLabelRowsAreClearedWhenTheCountDrops) {
     fill(12);
     EXPECT_EQ(run(""), "pitch 1");
     EXPECT_EQ(screen().text(7, 32, 3), "12 ");
-    EXPECT_EQ(screen().text(22, 26, 3), "L12");
+    // More than 8 lines: lines from row 9, so line 12 stands above the set-up rows.
+    EXPECT_EQ(screen().text(20, 26, 3), "L12");
+    EXPECT_EQ(screen().text(21), std::string(80, ' '));
     EXPECT_EQ(run("<down><down><down><down><down><down><down><down><down><down><down>"),
               "pitch 12");
     EXPECT_EQ(run("<enter><enter><enter>"), "text 12 at 26");
@@ -232,6 +237,29 @@ TEST_F(LineEditing, LongLabelRowsAreClearedWhenTheCountDrops) {
     EXPECT_EQ(run("5<enter>"), "pitch 1");
     for (int row = 16; row <= 22; ++row)
         EXPECT_EQ(screen().text(row), std::string(80, ' ')) << row;
+}
+
+// 1.5-inch rows take 8 to 11 lines: the question says so, its answer takes
+// two digits, and more than 8 lines get the screen of their own.
+TEST_F(LineEditing, ShippingStockAsksForItsLineCountsAndLaysOutTenLines) {
+    profile.stock.width = 4;
+    profile.stock.rowSixths = 9;
+    EXPECT_EQ(run("7<enter>"), "count");
+    EXPECT_EQ(screen().text(7, 1, 36), "# lines per label? (8, 9, 10 or 11) ");
+    EXPECT_EQ(run("10<enter>"), "pitch 1");
+    EXPECT_EQ(design.lineCount, 10);
+    EXPECT_EQ(screen().text(2, 1, 8), "Help one"); // the help lines a row higher
+    EXPECT_EQ(screen().text(8, 1, 5), "  CPL");
+    for (int row = 9; row <= 18; ++row)
+        EXPECT_EQ(screen().text(row, 9, 70), kBareRuler) << row; // lines on rows 9 to 18
+    for (int row = 19; row <= 25; ++row)
+        EXPECT_EQ(screen().text(row), std::string(80, ' ')) << row; // the set-up's rows
+    // The label's 40 characters (4 in at 10 cpi) centred on the ruler.
+    EXPECT_EQ(run("<enter><enter><enter>"), "text 1 at 24");
+    EXPECT_EQ(run("<up><up><up><up>"), "count");
+    EXPECT_EQ(run("8<enter>"), "pitch 1"); // back to the first layout
+    EXPECT_EQ(screen().text(9, 1, 5), "  CPL");
+    EXPECT_EQ(screen().text(24, 1, 10), "To seriall");
 }
 
 TEST_F(LineEditing, LineCountPromptRefusesOtherCounts) {

@@ -65,7 +65,7 @@ TEST(LinePreview, RulerPositions) {
         {"4", "Y", std::string(23, 'q'), 27, 44, 24}, // W - L = -5 starts 3 before the field
         {"3", "N", l70, 6, 65, 6},                    // 17 cpi: W 60, m 5
         {"1", "Y", l80, 18, 52, -5},                  // 17 + (35 - 80) div 2 + 1
-        // wider than the ruler: the field is the whole ruler
+        // wider than the ruler: the field is the whole ruler, ending in a mark
         {"6", "N", "HELLO", 1, 70, 1},
         {"6", "Y", "HELLO", 1, 70, 33},
         {"6", "Y", l80, 1, 70, -4},
@@ -73,8 +73,10 @@ TEST(LinePreview, RulerPositions) {
     const PrinterProfile profile = previewProfile();
     for (const Case& c : cases) {
         LabelLine line{c.pitch, c.center, "", c.text};
-        EXPECT_EQ(previewRuler(line, profile),
-                  expectedRuler(c.blankFrom, c.blankTo, c.textAt, c.text))
+        std::string want = expectedRuler(c.blankFrom, c.blankTo, c.textAt, c.text);
+        // A label wider than the ruler goes on past it: its last cell says so.
+        if (std::string(c.pitch) == "6") want.back() = static_cast<char>(175);
+        EXPECT_EQ(previewRuler(line, profile), want)
             << "pitch " << c.pitch << " center " << c.center << " text " << c.text;
     }
 }

@@ -39,9 +39,9 @@ struct Rig {
     bool saw(const std::string& row) const {
         return std::find(seen.begin(), seen.end(), row) != seen.end();
     }
-    SetupResult setUp(std::string_view keys) {
+    SetupResult setUp(std::string_view keys, int stockAcross = 2) {
         con.type(keys);
-        SetupResult result = setUpPrintRun(editor, design, run);
+        SetupResult result = setUpPrintRun(editor, design, run, stockAcross);
         EXPECT_EQ(con.pendingKeys(), 0u);
         return result;
     }
@@ -114,6 +114,8 @@ TEST(PrintSetup, FindsTheDirective) {
         {{"%F=A%N %L=2.5"}, {"A%N", true, 2, 1}},
         {{"%L=%F=X"}, {"X", false, 0, 1}},
         {{"%F=X %L=-2"}, {"X", false, -2, 1}},
+        {{"%F=X %L=1 %A"}, {"X", false, 1, 1, false, true}},
+        {{"%a %F=X %L=1"}, {"X", false, 1, 1}},
     };
     for (const auto& c : cases) {
         LabelDesign d;
@@ -126,6 +128,7 @@ TEST(PrintSetup, FindsTheDirective) {
         EXPECT_EQ(m.readsCount, c.want.readsCount) << name;
         EXPECT_EQ(m.linesPerRecord, c.want.linesPerRecord) << name;
         EXPECT_EQ(m.directiveLine, c.want.directiveLine) << name;
+        EXPECT_EQ(m.recordsAcross, c.want.recordsAcross) << name;
     }
     LabelDesign d; // a slot above the label is not looked at
     d.lineCount = 5;
@@ -228,6 +231,40 @@ TEST(PrintSetup, AcrossQuestionAndStart) {
         if (row == 13) want = at(13, "(Printer will not stop until printer buffer empties.)");
         EXPECT_EQ(s.text(row), want) << "row " << row;
     }
+}
+
+TEST(PrintSetup, AcrossQuestionOfTheStock) {
+    struct Case {
+        int stockAcross;
+        const char* prompt; // empty: not asked
+        const char* keys;
+        int across;
+    } cases[] = {
+        {3, "1-, 2- or 3-across labels? ", "4<enter>3<enter>", 3},
+        {4, "1-, 2-, 3- or 4-across labels? ", "0<enter>4<enter>", 4},
+        {1, nullptr, "", 1},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.watch(12);
+        SetupResult r = rig.setUp(std::string("3<enter>N<enter>") + c.keys + "x", c.stockAcross);
+        EXPECT_EQ(r.exit, SetupExit::Print);
+        EXPECT_EQ(rig.run.across, c.across) << c.stockAcross;
+        if (c.prompt) {
+            EXPECT_TRUE(rig.saw(at(25, c.prompt))) << c.stockAcross;
+        }
+        EXPECT_EQ(rig.saw(at(25, "1-across labels or 2-across? ")), false) << c.stockAcross;
+    }
+}
+
+// More than 8 lines: the lines reach row 20, the questions start at row 21.
+TEST(PrintSetup, QuestionsBelowADesignOfMoreThanEightLines) {
+    Rig rig(10);
+    rig.watch(23);
+    SetupResult r = rig.setUp("2<enter>Y<enter>TEN<enter>1<enter>x");
+    EXPECT_EQ(r.exit, SetupExit::Print);
+    EXPECT_TRUE(rig.saw(at(30, "Filename: ")));
+    EXPECT_TRUE(std::filesystem::exists("TEN.LBL"));
 }
 
 TEST(PrintSetup, StartPromptWaitsForAnyKey) {
