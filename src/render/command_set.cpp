@@ -1,5 +1,6 @@
 #include "render/command_set.h"
 
+#include "profile/command_family.h"
 #include "profile/printer_profile.h"
 
 namespace tagwell {
@@ -7,6 +8,12 @@ namespace tagwell {
 namespace {
 
 constexpr char kEsc = 27;
+// The dots of the needles, the ribbon's spread included: a 9-pin head's
+// 0.37 mm, a shade wider than its rows are apart (1/72 inch, 0.353 mm), so
+// that rows struck once barely touch and leave pinholes of white between
+// them; a 24-pin head's 0.2 mm, its rows 1/180 inch apart.
+constexpr double k9PinDot = 0.37 / 25.4;
+constexpr double k24PinDot = 0.2 / 25.4;
 
 std::uint8_t byteAt(std::string_view b, std::size_t i) {
     return static_cast<std::uint8_t>(b[i]);
@@ -39,10 +46,19 @@ ParseStatus control(std::uint8_t b, CommandSet set, Command& out) {
     return ParseStatus::complete;
 }
 
+// A parameter read as a count of units, each `unit` steps.
+ParseStatus scaled(ParseStatus s, int unit, Command& out) {
+    if (s == ParseStatus::complete) out.value *= unit;
+    return s;
+}
+
 // ESC c with its parameters; b holds ESC at 0 and c at 1.
 // NOLINTNEXTLINE(readability-function-size): one case per printer command.
-ParseStatus escape(std::string_view b, CommandSet set, Command& out) {
-    const bool ibm = set == CommandSet::proprinter;
+ParseStatus escape(std::string_view b, const Dialect& dialect, Command& out) {
+    const bool ibm = dialect.set == CommandSet::proprinter;
+    const bool pins24 = dialect.pins == 24;
+    // ESC J and ESC 3 step 1/180 inch on a 24-pin head, 1/216 elsewhere.
+    const int feedStep = pins24 ? kStepsPerInch / 180 : kStepsPerInch / 216;
     const auto c = static_cast<char>(byteAt(b, 1));
     // Commands of a fixed number of parameter bytes.
     auto withParams = [&](std::size_t params, Op op) {
@@ -60,28 +76,30 @@ ParseStatus escape(std::string_view b, CommandSet set, Command& out) {
         out.skip = n * per;
         return ParseStatus::complete;
     };
+    auto image = [&](std::size_t header, int dots, double columnsPerInch) {
+        auto s = withData(header, static_cast<std::size_t>(dots / 8));
+        if (s != ParseStatus::complete) return s;
+        out.op = Op::bitImage;
+        // An 8-dot image uses every pin of a 9-pin head (1/72 inch apart)
+        // and every third of a 24-pin head (1/60).
+        double pitch = dots == 24 ? 1.0 / 180 : pins24 ? 1.0 / 60 : 1.0 / 72;
+        out.image = ImageMode{dots, columnsPerInch, pitch, pins24 ? k24PinDot : k9PinDot};
+        return s;
+    };
     switch (c) {
     case '@': return withParams(0, Op::reset);
-    case '0': out = make(Op::spacing, 2, 27); return ParseStatus::complete;
-    case '1': out = make(Op::spacing, 2, 21); return ParseStatus::complete;
+    case '0': out = make(Op::spacing, 2, kStepsPerInch / 8); return ParseStatus::complete;
+    case '1': out = make(Op::spacing, 2, kStepsPerInch * 7 / 72); return ParseStatus::complete;
     case '2': return withParams(0, Op::spacingStart);
-    case '3': return withParams(1, Op::spacing);
-    case 'A': {
-        auto s = withParams(1, ibm ? Op::spacingSet : Op::spacing);
-        if (s == ParseStatus::complete && !ibm) out.value *= 3;
-        return s;
-    }
-    case '+': {
-        auto s = withParams(1, Op::spacing); // n/360 inch
-        if (s == ParseStatus::complete) out.value = out.value * 216 / 360;
-        return s;
-    }
-    case 'J': return withParams(1, Op::feed);
+    case '3': return scaled(withParams(1, Op::spacing), feedStep, out);
+    case 'A': // n/72 inch; n/60 on a 24-pin head
+        return scaled(withParams(1, ibm ? Op::spacingSet : Op::spacing),
+                      !ibm && pins24 ? kStepsPerInch / 60 : kStepsPerInch / 72, out);
+    case '+': return scaled(withParams(1, Op::spacing), kStepsPerInch / 360, out);
+    case 'J': return scaled(withParams(1, Op::feed), feedStep, out);
     case 'j':
         if (ibm) return withParams(0, Op::notShown);
-        if (auto s = withParams(1, Op::feed); s != ParseStatus::complete) return s;
-        out.value = -out.value;
-        return ParseStatus::complete;
+        return scaled(withParams(1, Op::feed), -feedStep, out);
     case 'P':
         if (ibm) return withParams(1, Op::notShown); // proportional spacing
         out = make(Op::pitch, 2, 10);
@@ -137,12 +155,27 @@ ParseStatus escape(std::string_view b, CommandSet set, Command& out) {
     case '*': {
         if (b.size() < 3) return ParseStatus::needMore;
         std::uint8_t mode = byteAt(b, 2);
-        return withData(3, mode >= 71 ? 6 : mode >= 32 ? 3 : 1);
+        switch (mode) {
+        case 0: return image(3, 8, 60);
+        case 1:
+        case 2: return image(3, 8, 120);
+        case 3: return image(3, 8, 240);
+        case 4: return image(3, 8, 80);
+        case 5: return image(3, 8, 72);
+        case 6: return image(3, 8, 90);
+        case 7: return image(3, 8, 144);
+        case 32: return image(3, 24, 60);
+        case 33: return image(3, 24, 120);
+        case 38: return image(3, 24, 90);
+        case 39: return image(3, 24, 180);
+        case 40: return image(3, 24, 360);
+        default: return withData(3, mode >= 71 ? 6 : mode >= 32 ? 3 : 1);
+        }
     }
-    case 'K':
+    case 'K': return image(2, 8, 60);
     case 'L':
-    case 'Y':
-    case 'Z': return withData(2, 1);
+    case 'Y': return image(2, 8, 120);
+    case 'Z': return image(2, 8, 240);
     case '^':
         if (ibm) return withParams(1, Op::notShown); // one character from the table
         return withData(3, 2);
@@ -204,22 +237,26 @@ ParseStatus escape(std::string_view b, CommandSet set, Command& out) {
 } // namespace
 
 CommandSet commandSetFor(const PrinterProfile& profile) {
-    if (profile.resetCode.find("\x1b@") != std::string::npos) return CommandSet::escp;
-    bool dc2 = profile.resetCode.find('\x12') != std::string::npos;
-    for (const PitchEntry& p : profile.pitches)
-        dc2 = dc2 || p.selectCode.find('\x12') != std::string::npos;
-    return dc2 ? CommandSet::proprinter : CommandSet::escp;
+    return commandFamily(profile) == CommandFamily::proprinter ? CommandSet::proprinter
+                                                               : CommandSet::escp;
 }
 
-ParseStatus parseCommand(std::string_view bytes, CommandSet set, Command& out) {
+Dialect dialectFor(const PrinterProfile& profile) {
+    Dialect d;
+    d.set = commandSetFor(profile);
+    d.pins = commandFamily(profile) == CommandFamily::escp24 ? 24 : 9;
+    return d;
+}
+
+ParseStatus parseCommand(std::string_view bytes, const Dialect& dialect, Command& out) {
     std::uint8_t b = byteAt(bytes, 0);
     if (b >= 32) {
         out = make(Op::text, 1, b);
         return ParseStatus::complete;
     }
-    if (b != kEsc) return control(b, set, out);
+    if (b != kEsc) return control(b, dialect.set, out);
     if (bytes.size() < 2) return ParseStatus::needMore;
-    return escape(bytes, set, out);
+    return escape(bytes, dialect, out);
 }
 
 } // namespace tagwell

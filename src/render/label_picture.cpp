@@ -160,6 +160,16 @@ std::uint32_t RgbImage::at(int x, int y) const {
            (static_cast<std::uint32_t>(pixels[i + 1]) << 8) | pixels[i + 2];
 }
 
+double bandLanding(double y) {
+    // The slack drifts slowly down the stock, from none to 1/216 inch and
+    // back every 2 inches: neighbouring bands land alike, so a seam that
+    // shows is one the stream made.
+    constexpr double kPeriod = 2.0;
+    double phase = std::fmod(std::max(0.0, y), kPeriod) / kPeriod; // 0..1
+    double tri = phase < 0.5 ? 2 * phase : 2 - 2 * phase;
+    return tri / 216;
+}
+
 int StockLayout::px(double x) const {
     return static_cast<int>(std::floor((x + kLinerMarginInches) * dpi));
 }
@@ -234,10 +244,9 @@ void LabelPicture::dotsOf(const Placement& p, std::vector<Dot>& out) const {
     if (p.style & style::overscore) rule(p.y + 0.5 * rowPitch);
 }
 
-void LabelPicture::stamp(std::vector<std::uint8_t>& layer, double x, double y) const {
+void LabelPicture::stamp(std::vector<std::uint8_t>& layer, double x, double y, double r) const {
     const double cx = (x + kLinerMarginInches) * layout_.dpi;
     const double cy = (y + kTopMarginInches) * layout_.dpi;
-    const double r = dotRadius_;
     // Far off the picture (a pitch of absurd width): nothing to stamp.
     if (!(cx > -r - 1 && cy > -r - 1 && cx < width_ + r + 1 && cy < stockHeight_ + r + 1)) return;
     int x0 = std::max(0, static_cast<int>(std::floor(cx - r)));
@@ -271,8 +280,12 @@ LabelPicture::Bounds LabelPicture::boundsOf(const std::vector<Dot>& dots) {
 // Inside when every dot centre lies on one label of the row it was printed
 // with.
 bool LabelPicture::inside(const Placement& p, const Bounds& b) const {
+    return inside(p.label, b);
+}
+
+bool LabelPicture::inside(long label, const Bounds& b) const {
     const double eps = 1e-6;
-    const double top = static_cast<double>(p.label);
+    const double top = static_cast<double>(label);
     if (b.minY < top - eps || b.maxY > top + kLabelHeightInches + eps) return false;
     for (int col = 0; col < layout_.across; ++col) {
         double left = col * kAcrossPitchInches;
@@ -307,14 +320,42 @@ bool LabelPicture::print(const Placement& p) {
         b.minY - r > static_cast<double>(stockHeight_) / layout_.dpi || cut_)
         return in;
     dotsOf(p, dots_);
+    stampDots(in, dotRadius_);
+    return in;
+}
+
+void LabelPicture::stampDots(bool in, double radius) {
+    if (cut_) return;
     if (dots_.size() > dotsLeft_) {
         cut_ = true;
-        return in;
+        return;
     }
     dotsLeft_ -= dots_.size();
     auto& layer = in ? ink_ : warn_;
     for (const Dot& d : dots_)
-        stamp(layer, d.x, d.y);
+        stamp(layer, d.x, d.y, radius);
+}
+
+bool LabelPicture::print(const BitImage& image, InkArea* box) {
+    dots_.clear();
+    const int bytes = image.mode.dots / 8;
+    const double colPitch = 1 / image.mode.columnsPerInch;
+    const double top = image.y + bandLanding(image.y);
+    const long columns = image.columns();
+    for (long c = 0; c < columns; ++c)
+        for (int k = 0; k < image.mode.dots; ++k) {
+            auto b =
+                static_cast<std::uint8_t>(image.data[static_cast<std::size_t>(c * bytes + k / 8)]);
+            if (b & (0x80 >> (k % 8)))
+                dots_.push_back({image.x + (static_cast<double>(c) + 0.5) * colPitch,
+                                 top + (k + 0.5) * image.mode.rowPitch});
+        }
+    if (dots_.empty()) return true;
+    const Bounds b = boundsOf(dots_);
+    const bool in = inside(image.label, b);
+    const double r = image.mode.dotDiameter / 2;
+    if (box) *box = InkArea{b.minX - r, b.minY - r, b.maxX + r, b.maxY + r};
+    stampDots(in, r * layout_.dpi);
     return in;
 }
 
@@ -330,6 +371,13 @@ RgbImage LabelPicture::finish(const std::vector<LegendLine>& legend) const {
     drawInk(img);
     drawLegend(img, stockHeight_, glyphs_, lay, lines);
     return img;
+}
+
+std::vector<std::uint8_t> LabelPicture::inkLayer() const {
+    std::vector<std::uint8_t> out(ink_.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = std::max(ink_[i], warn_[i]);
+    return out;
 }
 
 void LabelPicture::drawStock(RgbImage& img) const {

@@ -33,6 +33,16 @@ struct RgbImage {
     std::uint32_t at(int x, int y) const; // 0xRRGGBB
 };
 
+// The paper of a band of bit image lands up to 1/216 inch below where the
+// stream puts it (the slack of the platen and the tractor, drifting slowly), the same amount
+// for the same position: in inches, for a position given in inches.
+double bandLanding(double y);
+
+// A box on the stock in inches, from the first label's corner.
+struct InkArea {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct StockLayout {
     int dpi = 200;
     int across = 1;
@@ -60,8 +70,18 @@ class LabelPicture {
     // the stock holds several times the dots of the boldest run (a stream
     // that prints one spot over and over).
     bool print(const Placement& p);
+    // Draws a bit image's dots as the needles print them, each band landing
+    // where bandLanding says; true when every dot lies inside its label.
+    // The dots it covers, in inches (centres widened by a dot's radius),
+    // go to box when it prints any.
+    bool print(const BitImage& image, InkArea* box = nullptr);
     // False when characters were left undrawn for that reason.
     bool drawnWhole() const { return !cut_; }
+    const StockLayout& layout() const { return layout_; }
+    int width() const { return width_; } // pixels
+    // The ink alone over the stock (0 paper, 255 full ink), red dots too: what
+    // a scanner tells from the paper.
+    std::vector<std::uint8_t> inkLayer() const;
     // The finished picture with the legend below the stock.
     RgbImage finish(const std::vector<LegendLine>& legend) const;
 
@@ -77,7 +97,10 @@ class LabelPicture {
     bool inside(const Placement& p, const Bounds& b) const;
     // The bounds of a character's dots from its corner; none for a blank.
     const std::optional<Bounds>& shapeOf(const Placement& p);
-    void stamp(std::vector<std::uint8_t>& layer, double x, double y) const;
+    bool inside(long label, const Bounds& b) const;
+    void stamp(std::vector<std::uint8_t>& layer, double x, double y, double radius) const;
+    // Stamps dots_ (radius in pixels) while the budget lasts.
+    void stampDots(bool in, double radius);
     // The liner with its tractor holes, and the labels outlined on it.
     void drawStock(RgbImage& img) const;
     // The dots over the stock, the warning ones in their own colour.

@@ -32,6 +32,13 @@ line spacing and pitch codes; a character outside its label is red, and the
 legend below the stock says how many there are, how many rows the whole run
 has, and which styles the picture draws plain. The font is the console font
 of console-setup-linux (/usr/share/consolefonts/Uni2-VGA8.psf.gz).
+
+Bit images (ESC *, ESC K, L, Y and Z) are drawn as round dots of the
+needle's size: 0.37 mm on a 9-pin head, 0.2 mm on a 24-pin one, each band
+landing up to 1/216 inch below where the stream puts it, as paper slips.
+The legend names each patch of graphics (a barcode, a QR code), says
+whether it lies inside its label and what it reads, decoded as a scanner
+would (zbar, and libdmtx for Data Matrix, when they are installed).
 )";
 
 struct PictureOptions {
@@ -104,6 +111,7 @@ int runRender(const std::string& input, const PictureOptions& o) {
     RenderOptions options;
     options.dpi = o.dpi;
     options.rows = o.rows;
+    options.decode = true;
     auto pic = renderFile(in, *profile, *glyphs, options);
     if (!pic) {
         std::cerr << me << input << ": " << pic.reason() << '\n';
@@ -155,6 +163,7 @@ RenderOptions previewOptions(const PictureOptions& o, int across, long firstRow)
     options.across = across;
     options.rowsByCaller = true;
     options.firstRow = firstRow;
+    options.decode = true;
     return options;
 }
 

@@ -1,6 +1,7 @@
 #include "render/renderer.h"
 
 #include "profile/printer_profile.h"
+#include "render/symbol_reading.h"
 #include "textio/termination.h"
 
 #include <algorithm>
@@ -16,6 +17,33 @@ namespace {
 constexpr std::uint64_t kCountBudget = 256u << 20;
 // Characters kept for the picture; a stream that overprints more is cut.
 constexpr std::size_t kMaxPlacements = 1u << 20;
+// Bytes of bit images kept, likewise.
+constexpr std::size_t kMaxImageBytes = 16u << 20;
+// Images this close to each other make one symbol (the bands of a code).
+constexpr double kSymbolGapInches = 0.05;
+
+// Adds an image's dots to the symbol they touch, or starts one.
+void gather(std::vector<SymbolArea>& symbols, const SymbolArea& part) {
+    for (SymbolArea& s : symbols) {
+        const InkArea& a = s.inches;
+        const InkArea& b = part.inches;
+        if (s.row != part.row || s.column != part.column) continue;
+        if (b.left > a.right + kSymbolGapInches || b.right < a.left - kSymbolGapInches ||
+            b.top > a.bottom + kSymbolGapInches || b.bottom < a.top - kSymbolGapInches)
+            continue;
+        s.inches = InkArea{std::min(a.left, b.left), std::min(a.top, b.top),
+                           std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+        s.inside = s.inside && part.inside;
+        return;
+    }
+    symbols.push_back(part);
+}
+
+std::string inchText(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
 // A line of the stream that runs past this is taken for a two-across line.
 constexpr double kTwoAcrossInches = 5.0;
 
@@ -47,15 +75,19 @@ struct LabelRenderer::Impl {
     const GlyphSet& glyphs;
     RenderOptions options;
     std::vector<Placement> placed;
+    std::vector<BitImage> images;
+    std::size_t imageBytes = 0;
     bool placementsCut = false;
     long lastLabel = 0;
     double lowest = 0; // the lowest line top placed, inches
     StreamReader reader;
     std::vector<LegendLine> notes;
 
-    Impl(const PrinterProfile& p, const GlyphSet& g, RenderOptions o)
+    Impl(const PrinterProfile& p, const GlyphSet& g, const RenderOptions& o)
         : profile(p), glyphs(g), options(o),
-          reader(p, o.rows, [this](const Placement& pl) { keep(pl); }) {
+          reader(
+              p, o.rows, [this](const Placement& pl) { keep(pl); },
+              [this](const BitImage& im) { keep(im); }) {
         if (o.rowsByCaller) reader.rowsByCaller();
     }
 
@@ -68,14 +100,26 @@ struct LabelRenderer::Impl {
             placementsCut = true;
     }
 
+    void keep(const BitImage& im) {
+        lastLabel = std::max(lastLabel, im.label);
+        lowest = std::max(lowest, im.y);
+        if (imageBytes + im.data.size() <= kMaxImageBytes) {
+            imageBytes += im.data.size();
+            images.push_back(im);
+        } else {
+            placementsCut = true;
+        }
+    }
+
     // Draws the rows kept; sum gets all but countStopped.
-    LabelPicture draw(RenderSummary& sum) const;
+    LabelPicture draw(RenderSummary& sum, std::vector<SymbolArea>& symbols) const;
     // The summary line, then what the picture cannot show.
-    std::vector<LegendLine> legend(const RenderSummary& sum, bool drawnWhole) const;
+    std::vector<LegendLine> legend(const RenderSummary& sum, bool drawnWhole,
+                                   const std::vector<SymbolArea>& symbols) const;
 };
 
 LabelRenderer::LabelRenderer(const PrinterProfile& profile, const GlyphSet& glyphs,
-                             RenderOptions options)
+                             const RenderOptions& options)
     : impl_(std::make_unique<Impl>(profile, glyphs, options)) {}
 
 LabelRenderer::~LabelRenderer() = default;
@@ -101,13 +145,24 @@ RenderedPicture LabelRenderer::finish() {
     m.reader.finish();
     RenderedPicture out;
     out.summary.countStopped = !wantsMore();
-    LabelPicture picture = m.draw(out.summary);
-    out.legend = m.legend(out.summary, picture.drawnWhole());
+    LabelPicture picture = m.draw(out.summary, out.symbols);
+    out.layout = picture.layout();
+    out.image.width = picture.width();
+    if (!out.symbols.empty()) out.ink = picture.inkLayer();
+    out.legend = m.legend(out.summary, picture.drawnWhole(), out.symbols);
+    if (m.options.decode && !out.symbols.empty()) {
+        auto read = decodeSymbols(out);
+        if (!read)
+            out.legend.push_back({"The codes are not decoded: " + read.reason() + ".", true});
+        else
+            for (const ReadSymbol& r : *read)
+                out.legend.push_back(readLine(r, out.summary.across, m.options.expectedKind));
+    }
     out.image = picture.finish(out.legend);
     return out;
 }
 
-LabelPicture LabelRenderer::Impl::draw(RenderSummary& sum) const {
+LabelPicture LabelRenderer::Impl::draw(RenderSummary& sum, std::vector<SymbolArea>& symbols) const {
     sum.rowsInRun = reader.rowCount();
     sum.rowsShown = std::min(options.rows, sum.rowsInRun);
     sum.across =
@@ -123,11 +178,19 @@ LabelPicture LabelRenderer::Impl::draw(RenderSummary& sum) const {
     LabelPicture picture(glyphs, layout);
     for (const Placement& p : placed)
         if (!picture.print(p)) ++sum.outside;
+    for (const BitImage& im : images) {
+        SymbolArea part;
+        part.row = options.firstRow + im.row;
+        part.column = sum.across == 2 && im.x >= kAcrossPitchInches - 0.05 ? 1 : 0;
+        part.inches.right = -1;
+        part.inside = picture.print(im, &part.inches);
+        if (part.inches.right >= part.inches.left) gather(symbols, part);
+    }
     return picture;
 }
 
-std::vector<LegendLine> LabelRenderer::Impl::legend(const RenderSummary& sum,
-                                                    bool drawnWhole) const {
+std::vector<LegendLine> LabelRenderer::Impl::legend(const RenderSummary& sum, bool drawnWhole,
+                                                    const std::vector<SymbolArea>& symbols) const {
     std::vector<LegendLine> legend;
     legend.push_back({summaryLine(profile.printerName, options.firstRow, sum), false});
     if (sum.outside > 0)
@@ -138,6 +201,14 @@ std::vector<LegendLine> LabelRenderer::Impl::legend(const RenderSummary& sum,
                           true});
     else
         legend.push_back({"Every character is inside its label.", false});
+    for (const SymbolArea& s : symbols) {
+        std::string name = symbolName(s, sum.across);
+        name[0] = static_cast<char>(name[0] - 'a' + 'A');
+        legend.push_back({name + ": " + inchText(s.inches.right - s.inches.left) + " x " +
+                              inchText(s.inches.bottom - s.inches.top) + " in, " +
+                              (s.inside ? "inside its label." : "outside its label (in red)."),
+                          !s.inside});
+    }
     const ReadNotes& stream = reader.notes();
     std::string notShown, unread;
     for (std::size_t j = 0; j < stream.plainStyles.size(); ++j) {
@@ -162,6 +233,24 @@ std::vector<LegendLine> LabelRenderer::Impl::legend(const RenderSummary& sum,
                           true});
     legend.insert(legend.end(), notes.begin(), notes.end());
     return legend;
+}
+
+std::string symbolName(const SymbolArea& symbol, int across, std::string_view kind) {
+    std::string name = kind.empty() ? "the graphics" : "the " + std::string(kind);
+    name += " on row " + std::to_string(symbol.row);
+    if (across == 2) name += symbol.column == 0 ? ", left label" : ", right label";
+    return name;
+}
+
+PixelBox pixelBox(const RenderedPicture& pic, const InkArea& area, double margin) {
+    const StockLayout& l = pic.layout;
+    const int stockBottom = l.py(static_cast<double>(l.labelRows));
+    PixelBox b;
+    b.x0 = std::max(0, l.px(area.left - margin));
+    b.y0 = std::max(0, l.py(area.top - margin));
+    b.x1 = std::min(pic.image.width, l.px(area.right + margin) + 1);
+    b.y1 = std::min({pic.image.height, stockBottom, l.py(area.bottom + margin) + 1});
+    return b;
 }
 
 Status checkRenderOptions(const RenderOptions& options) {

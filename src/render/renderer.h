@@ -25,6 +25,10 @@ struct RenderOptions {
     int across = 0;            // 1 or 2; 0: as the stream's lines show
     bool rowsByCaller = false; // rows end at endRow, not at a blank line
     long firstRow = 1;         // the number of the stream's first row in its run
+    // Decode every symbol drawn and say in the legend what each reads;
+    // expectedKind names a symbol that reads as nothing ("QR code").
+    bool decode = false;
+    std::string expectedKind;
 };
 
 struct RenderSummary {
@@ -35,16 +39,43 @@ struct RenderSummary {
     long outside = 0; // characters outside their label
 };
 
+// A patch of bit-image dots that hang together (a barcode, a 2D code), as
+// the picture shows it: what a decoder is given.
+struct SymbolArea {
+    long row = 1;   // the run's row number it was printed with
+    int column = 0; // 0 the left label, 1 the right one of two across
+    InkArea inches; // from the first label's corner
+    bool inside = true;
+};
+
 struct RenderedPicture {
     RgbImage image;
     RenderSummary summary;
     std::vector<LegendLine> legend;
+    StockLayout layout; // where an inch of stock lies in image
+    std::vector<SymbolArea> symbols;
+    // The ink over the stock, image.width a row, as LabelPicture::inkLayer;
+    // kept only when the picture shows symbols.
+    std::vector<std::uint8_t> ink;
 };
+
+// Where a symbol lies in the picture, in pixels (x0, y0 inclusive, x1, y1
+// exclusive), widened by margin inches for a quiet zone, kept on the stock.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+PixelBox pixelBox(const RenderedPicture& pic, const InkArea& area, double margin);
+
+// The legend's words for a symbol: "the graphics on row 2" and the like,
+// naming the label when the run prints two across. kind names what it is
+// ("QR code"), empty for graphics the picture cannot name.
+std::string symbolName(const SymbolArea& symbol, int across, std::string_view kind = {});
 
 // Fed the stream in pieces; draws the rows asked for and counts the rest.
 class LabelRenderer {
   public:
-    LabelRenderer(const PrinterProfile& profile, const GlyphSet& glyphs, RenderOptions options);
+    LabelRenderer(const PrinterProfile& profile, const GlyphSet& glyphs,
+                  const RenderOptions& options);
     ~LabelRenderer();
     LabelRenderer(const LabelRenderer&) = delete;
     LabelRenderer& operator=(const LabelRenderer&) = delete;

@@ -29,9 +29,10 @@ double uncondensedOf(double cpi) {
 } // namespace
 
 StreamReader::StreamReader(const PrinterProfile& profile, long rowsWanted,
-                           std::function<void(const Placement&)> place)
-    : profile_(profile), set_(commandSetFor(profile)), rowsWanted_(rowsWanted),
-      place_(std::move(place)) {
+                           std::function<void(const Placement&)> place,
+                           std::function<void(const BitImage&)> image)
+    : profile_(profile), rowsWanted_(rowsWanted), place_(std::move(place)),
+      image_(std::move(image)), dialect_(dialectFor(profile)) {
     auto add = [&](const std::string& bytes, ProfileCode::Kind kind, int index) {
         // A code that starts with a printable byte is text to the printer.
         if (bytes.empty() || static_cast<std::uint8_t>(bytes[0]) >= 32) return;
@@ -71,7 +72,7 @@ void StreamReader::markLine() {
     lineHasBytes_ = true;
     if (!rowStarted_) {
         rowStarted_ = true;
-        rowLabel_ = std::max(0L, y216_ / 216);
+        rowLabel_ = std::max(0L, y_ / kStepsPerInch);
     }
 }
 
@@ -94,10 +95,10 @@ void StreamReader::endLine() {
     lineHasBytes_ = false;
 }
 
-void StreamReader::lineFeed(long feed216) {
+void StreamReader::lineFeed(long feed) {
     if (rowsByCaller_) markLine(); // every line is a label line
     endLine();
-    y216_ += feed216;
+    y_ += feed;
     x_ = 0;
     st_.wideLine = false;
 }
@@ -106,7 +107,7 @@ void StreamReader::printable(std::uint8_t byte) {
     markLine();
     double w = advance();
     if (placing_)
-        place_(Placement{x_, static_cast<double>(y216_) / 216, w, byte, st_.style, rowsDone_,
+        place_(Placement{x_, static_cast<double>(y_) / kStepsPerInch, w, byte, st_.style, rowsDone_,
                          rowLabel_});
     x_ += w;
     widest_ = std::max(widest_, x_);
@@ -127,7 +128,7 @@ void StreamReader::apply(const Command& c, int styleLetter) {
     case Op::text: printable(static_cast<std::uint8_t>(c.value)); break;
     case Op::ignored: break;
     case Op::carriageReturn: x_ = 0; break;
-    case Op::lineFeed: lineFeed(st_.spacing216); break;
+    case Op::lineFeed: lineFeed(st_.spacing); break;
     case Op::backspace: x_ = std::max(0.0, x_ - advance()); break;
     case Op::tab: {
         double stop = 8 * advance();
@@ -136,12 +137,26 @@ void StreamReader::apply(const Command& c, int styleLetter) {
     }
     case Op::reset: st_ = State{}; break;
     case Op::spacing:
-        st_.spacing216 = c.value;
-        st_.pendingA72 = -1;
+        st_.spacing = c.value;
+        st_.pendingA = -1;
         break;
-    case Op::spacingSet: st_.pendingA72 = c.value; break;
-    case Op::spacingStart: st_.spacing216 = st_.pendingA72 >= 0 ? st_.pendingA72 * 3 : 36; break;
-    case Op::feed: y216_ = std::max(0L, y216_ + c.value); break;
+    case Op::spacingSet: st_.pendingA = c.value; break;
+    case Op::spacingStart:
+        st_.spacing = st_.pendingA >= 0 ? st_.pendingA : kStepsPerInch / 6;
+        break;
+    case Op::feed: y_ = std::max(0L, y_ + c.value); break;
+    case Op::bitImage:
+        // The head moves across the image's columns; the paper stays.
+        pending_ = BitImage{
+            x_, static_cast<double>(y_) / kStepsPerInch, c.image, {}, rowsDone_, rowLabel_};
+        pending_.data.reserve(c.skip);
+        {
+            const std::size_t columns = c.skip / static_cast<std::size_t>(c.image.dots / 8);
+            x_ += static_cast<double>(columns) / c.image.columnsPerInch;
+        }
+        widest_ = std::max(widest_, x_);
+        if (c.skip == 0) imageData({});
+        break;
     case Op::pitch:
         st_.cpi = c.value;
         st_.fromProfile = false;
@@ -189,7 +204,7 @@ void StreamReader::apply(const Command& c, int styleLetter) {
 void StreamReader::interpret(std::string_view code, int styleLetter) {
     for (std::size_t i = 0; i < code.size();) {
         Command c;
-        if (parseCommand(code.substr(i), set_, c) == ParseStatus::needMore) {
+        if (parseCommand(code.substr(i), dialect_, c) == ParseStatus::needMore) {
             if (styleLetter >= 0) notes_.plainStyles[static_cast<std::size_t>(styleLetter)] = 2;
             break;
         }
@@ -203,12 +218,12 @@ void StreamReader::applyCode(const ProfileCode& code) {
     switch (code.kind) {
     case ProfileCode::reset: st_ = State{}; break;
     case ProfileCode::six:
-        st_.spacing216 = 36;
-        st_.pendingA72 = -1;
+        st_.spacing = kStepsPerInch / 6;
+        st_.pendingA = -1;
         break;
     case ProfileCode::eight:
-        st_.spacing216 = 27;
-        st_.pendingA72 = -1;
+        st_.spacing = kStepsPerInch / 8;
+        st_.pendingA = -1;
         break;
     case ProfileCode::pitch: {
         interpret(code.bytes, -1);
@@ -232,6 +247,7 @@ std::size_t StreamReader::step(std::string_view rest, bool atEnd) {
         std::size_t n = std::min(skip_, rest.size());
         skip_ -= n;
         markLine();
+        if (imaging_) imageData(rest.substr(0, n));
         return n;
     }
     auto b = static_cast<std::uint8_t>(rest[0]);
@@ -252,16 +268,28 @@ std::size_t StreamReader::step(std::string_view rest, bool atEnd) {
         }
     }
     Command c;
-    if (parseCommand(rest, set_, c) == ParseStatus::needMore) {
+    if (parseCommand(rest, dialect_, c) == ParseStatus::needMore) {
         if (!atEnd) return 0;
         notes_.truncated = true;
         markLine();
         return rest.size();
     }
-    apply(c, -1);
     skip_ = c.skip;
+    imaging_ = c.op == Op::bitImage;
+    exact_ = exact_ || imaging_;
+    apply(c, -1);
     untilNul_ = c.untilNul ? 33 : 0; // tab stops: 32 at most and the NUL
     return c.length;
+}
+
+// The data of the image being read, piece by piece; the whole image goes to
+// the picture at once.
+void StreamReader::imageData(std::string_view bytes) {
+    pending_.data.append(bytes);
+    if (skip_ > 0) return;
+    imaging_ = false;
+    if (placing_ && image_ && !pending_.data.empty()) image_(pending_);
+    pending_.data.clear();
 }
 
 void StreamReader::count(std::string_view bytes) {
@@ -289,7 +317,7 @@ void StreamReader::count(std::string_view bytes) {
 
 void StreamReader::feed(std::string_view bytes) {
     bytesRead_ += bytes.size();
-    if (!placing_) {
+    if (!placing_ && !exact_) {
         count(bytes);
         return;
     }
@@ -309,13 +337,14 @@ void StreamReader::feed(std::string_view bytes) {
             break;
         }
         pos += k;
-        if (!placing_) {
+        if (!placing_ && !exact_) {
             count(data.substr(pos));
             return;
         }
     }
     if (placing_ && bytesRead_ > kPlacingBudget) {
         placing_ = false;
+        exact_ = false;
         notes_.stoppedPlacing = true;
         count(carry_);
         carry_.clear();
@@ -326,7 +355,7 @@ void StreamReader::finish() {
     std::string rest = std::move(carry_);
     carry_.clear();
     std::string_view data = rest;
-    while (placing_ && !data.empty())
+    while ((placing_ || exact_) && !data.empty())
         data.remove_prefix(step(data, true));
     if (!data.empty()) count(data);
 }

@@ -38,6 +38,19 @@ struct Placement {
     long label = 0; // the row of labels on the stock that row started on
 };
 
+// One bit image as the head prints it: its columns from x on, its top dot
+// row at y (inches, as a Placement's). The stream's commanded position: the
+// picture decides where the paper really lands.
+struct BitImage {
+    double x = 0;
+    double y = 0;
+    ImageMode mode;
+    std::string data; // dots / 8 bytes a column
+    long row = 0;
+    long label = 0;
+    long columns() const { return static_cast<long>(data.size()) / (mode.dots / 8); }
+};
+
 // What the picture cannot show, for the legend.
 struct ReadNotes {
     // Per style letter (A = 0): 0 shown, 1 holds a command the picture does not
@@ -53,7 +66,8 @@ class StreamReader {
     // rowsWanted: label rows to report placements for; after them the rest
     // of the stream is only counted.
     StreamReader(const PrinterProfile& profile, long rowsWanted,
-                 std::function<void(const Placement&)> place);
+                 std::function<void(const Placement&)> place,
+                 std::function<void(const BitImage&)> image = {});
 
     void feed(std::string_view bytes);
     void finish();
@@ -80,8 +94,8 @@ class StreamReader {
         bool wideLine = false;
         bool profileCondensed = false; // what the profile's pitch code selected
         bool profileWide = false;
-        int spacing216 = 36; // 1/6 inch
-        int pendingA72 = -1; // Proprinter ESC A, waiting for ESC 2
+        int spacing = kStepsPerInch / 6;
+        int pendingA = -1; // Proprinter ESC A in steps, waiting for ESC 2
         std::uint16_t style = 0;
     };
     struct ProfileCode {
@@ -95,7 +109,8 @@ class StreamReader {
     void applyCode(const ProfileCode& code);
     void printable(std::uint8_t byte);
     void endLine();
-    void lineFeed(long feed216);
+    void lineFeed(long feed);
+    void imageData(std::string_view bytes);
     void interpret(std::string_view code, int styleLetter);
     void markLine();
     void closeRow();
@@ -103,17 +118,23 @@ class StreamReader {
     double advance() const;
 
     const PrinterProfile& profile_;
-    CommandSet set_;
     std::vector<ProfileCode> codes_; // longest first
     std::array<bool, 32> codeStarts_{};
     long rowsWanted_;
     std::function<void(const Placement&)> place_;
+    std::function<void(const BitImage&)> image_;
+    Dialect dialect_;
 
     State st_;
     double x_ = 0;
-    long y216_ = 0; // in 1/216 inch, the finest feed of the command sets
+    long y_ = 0;       // in steps of 1/kStepsPerInch
+    BitImage pending_; // the image whose data skip_ counts down
     double widest_ = 0;
     std::size_t skip_ = 0;
+    bool imaging_ = false; // the bytes skip_ counts are an image's
+    // Once a stream holds images (whose data may hold any byte), its rows are
+    // counted command by command, not by its line ends.
+    bool exact_ = false;
     int untilNul_ = 0;
     std::string carry_;
     bool placing_ = true;

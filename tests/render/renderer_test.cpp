@@ -246,12 +246,12 @@ TEST(RenderLegend, ProprinterCodesReadAsTheProprinterMeansThem) {
 
 TEST(RenderBadInput, DrawsWhatItCanAndSaysWhatItSkipped) {
     const PrinterProfile fx = bundled("epson-fx-9pin");
-    // Unknown codes, a bit image whose data must not print, a truncated code.
+    // Unknown codes, a bit image (its data is dots, not text), a truncated code.
     std::string s = kEsc + "~" + kEsc + "K\x05\x00"s + "ABCDE" + "OK\r\n\r\n" + kEsc + "W";
     RenderedPicture pic = renderBytes(s, fx, at(kDpi, 2));
     EXPECT_EQ(pic.summary.rowsInRun, 1);
     InkBox ink = lineInk(pic, 0);
-    EXPECT_NEAR(ink.width(), 0.2 * kDpi, 4) << "only OK is printed";
+    EXPECT_NEAR(ink.width(), (5.0 / 60 + 0.2) * kDpi, 4) << "the image's five columns, then OK";
     std::vector<std::string> texts;
     for (const LegendLine& l : pic.legend)
         texts.push_back(l.text);
