@@ -1,7 +1,7 @@
 // The field editor under arbitrary keys, lock changes, kinds and widths, with
 // its invariants checked after every key.
-#include "console/field_editor.h"
-#include "console/virtual_console.h"
+#include "fields/field_editor.h"
+#include "virtual_console.h"
 
 #include <cstdint>
 #include <string>

@@ -2,12 +2,12 @@
 
 #include "app/chain.h"
 
-#include "console/error_prompt.h"
 #include "editor/label_editor.h"
-#include "label/main_menu.h"
-#include "print/print_loop.h"
-#include "print/print_setup.h"
-#include "profile/title_screen.h"
+#include "fields/error_prompt.h"
+#include "screens/main_menu.h"
+#include "screens/print_loop.h"
+#include "screens/print_setup.h"
+#include "screens/title_screen.h"
 
 #include <optional>
 #include <utility>

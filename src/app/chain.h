@@ -2,11 +2,11 @@
 // next() knows what follows it, so no screen calls the next one.
 #pragma once
 
+#include "base/result.h"
 #include "editor/label_editor.h"
-#include "label/main_menu.h"
 #include "print/merge_reader.h"
-#include "print/print_setup.h"
-#include "textio/result.h"
+#include "screens/main_menu.h"
+#include "screens/print_setup.h"
 
 #include <optional>
 #include <variant>

@@ -1,11 +1,11 @@
 #include "app/command_line.h"
 #include "app/modes.h"
 #include "app/session.h"
-#include "console/terminal_console.h"
+#include "base/termination.h"
 #include "profile/bundled_profiles.h"
+#include "terminal/terminal_console.h"
 #include "textio/charset.h"
 #include "textio/file_names.h"
-#include "textio/termination.h"
 #include "textio/visible_controls.h"
 
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "app/modes.h"
 
-#include "batch/print_command.h"
-#include "render/render_command.h"
+#include "base/termination.h"
+#include "commands/print_command.h"
+#include "commands/render_command.h"
 #include "textio/ascii.h"
-#include "textio/termination.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,9 +1,9 @@
 // Program-wide state, owned by the step loop and lent to the screens.
 #pragma once
 
-#include "console/field_editor.h"
 #include "console/screen_colors.h"
 #include "device/output_device.h"
+#include "fields/field_editor.h"
 #include "label/label_design.h"
 #include "print/print_run.h"
 #include "profile/printer_profile.h"

@@ -3,11 +3,11 @@
 // character table.
 #pragma once
 
+#include "base/termination.h"
 #include "console/keys.h"
 #include "console/lock_indicator.h"
 #include "console/screen_model.h"
 #include "textio/char_table.h"
-#include "textio/termination.h"
 
 #include <optional>
 #include <stdexcept>

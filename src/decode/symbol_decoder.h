@@ -3,7 +3,7 @@
 // when a picture is decoded, so printing needs neither.
 #pragma once
 
-#include "textio/result.h"
+#include "base/result.h"
 
 #include <cstdint>
 #include <string>

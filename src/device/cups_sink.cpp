@@ -1,6 +1,6 @@
 #include "device/cups_sink.h"
 
-#include "textio/termination.h"
+#include "base/termination.h"
 
 #include <cups/cups.h>
 

@@ -1,6 +1,6 @@
 #include "device/output_device.h"
 
-#include "textio/termination.h"
+#include "base/termination.h"
 
 #include <cerrno>
 #include <cstring>

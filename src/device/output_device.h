@@ -2,8 +2,8 @@
 // write errors reported so that the user can retry or abandon.
 #pragma once
 
-#include "textio/result.h"
-#include "textio/unique_fd.h"
+#include "base/result.h"
+#include "base/unique_fd.h"
 
 #include <chrono>
 #include <cstddef>

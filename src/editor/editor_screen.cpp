@@ -1,7 +1,7 @@
 #include "editor/editor_screen.h"
 
-#include "console/field_editor.h"
-#include "console/help_line.h"
+#include "fields/field_editor.h"
+#include "fields/help_line.h"
 #include "label/editor_layout.h"
 #include "profile/printer_profile.h"
 

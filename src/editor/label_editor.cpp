@@ -1,8 +1,8 @@
 #include "editor/label_editor.h"
 
-#include "console/field_editor.h"
 #include "editor/editor_screen.h"
 #include "editor/line_preview.h"
+#include "fields/field_editor.h"
 #include "label/editor_layout.h"
 #include "label/line_geometry.h"
 #include "profile/printer_profile.h"

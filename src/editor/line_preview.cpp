@@ -1,6 +1,6 @@
 #include "editor/line_preview.h"
 
-#include "console/field_editor.h"
+#include "fields/field_editor.h"
 #include "label/line_geometry.h"
 #include "profile/printer_profile.h"
 

@@ -3,8 +3,8 @@
 // separates folders, names are typed in the printer's table and kept on disk in UTF-8.
 #pragma once
 
+#include "base/result.h"
 #include "textio/char_table.h"
-#include "textio/result.h"
 
 #include <filesystem>
 #include <optional>

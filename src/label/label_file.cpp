@@ -1,6 +1,6 @@
 #include "label/label_file.h"
 
-#include "console/field_editor.h"
+#include "fields/field_editor.h"
 #include "label/drives.h"
 #include "textio/charset.h"
 #include "textio/numbers.h"

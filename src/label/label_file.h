@@ -1,8 +1,8 @@
 // Label files (*.LBL): reading and the bytes written.
 #pragma once
 
+#include "base/result.h"
 #include "label/label_design.h"
-#include "textio/result.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 #include "label/save_label.h"
 
-#include "console/field_editor.h"
+#include "fields/field_editor.h"
 #include "label/drives.h"
 #include "label/editor_layout.h"
 #include "label/label_file.h"

@@ -1,9 +1,9 @@
 // Saving the design: the "Filename: " dialogue and the atomic file replacement.
 #pragma once
 
+#include "base/result.h"
+#include "base/unique_fd.h"
 #include "label/label_design.h"
-#include "textio/result.h"
-#include "textio/unique_fd.h"
 
 #include <filesystem>
 #include <string>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "print/code_matrix.h"
-#include "textio/result.h"
+#include "base/result.h"
 
 #include <string>
 #include <vector>

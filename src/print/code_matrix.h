@@ -2,7 +2,7 @@
 // the smallest symbol that holds the data.
 #pragma once
 
-#include "textio/result.h"
+#include "base/result.h"
 
 #include <cstdint>
 #include <string>

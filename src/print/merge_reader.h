@@ -2,9 +2,9 @@
 // however large the file is.
 #pragma once
 
+#include "base/result.h"
 #include "textio/char_table.h"
 #include "textio/charset.h"
-#include "textio/result.h"
 #include "textio/text_reader.h"
 
 #include <cstdint>

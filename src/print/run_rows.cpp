@@ -1,8 +1,8 @@
 #include "print/run_rows.h"
 
 #include "print/merge_reader.h"
-#include "print/print_loop.h"
 #include "profile/printer_profile.h"
+#include "screens/print_loop.h"
 #include "textio/numbers.h"
 
 #include <algorithm>

@@ -3,11 +3,11 @@
 // as they come. Merge records are read into the design as passes begin.
 #pragma once
 
+#include "base/result.h"
 #include "label/label_design.h"
 #include "print/compose.h"
 #include "print/merge_reader.h"
 #include "print/print_run.h"
-#include "textio/result.h"
 
 #include <cstdint>
 #include <functional>

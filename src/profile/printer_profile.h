@@ -1,10 +1,10 @@
 // The printer profile tagwell.cfg: printer name, screen colours, control codes.
 #pragma once
 
+#include "base/result.h"
 #include "profile/label_stock.h"
 #include "profile/profile_options.h"
 #include "textio/char_table.h"
-#include "textio/result.h"
 
 #include <array>
 #include <filesystem>

@@ -5,7 +5,7 @@
 // table in profile_options.cpp (and to the manual page), and to nothing else.
 #pragma once
 
-#include "textio/result.h"
+#include "base/result.h"
 
 #include <map>
 #include <span>

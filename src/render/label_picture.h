@@ -3,9 +3,9 @@
 // legend below.
 #pragma once
 
+#include "base/result.h"
 #include "render/psf_font.h"
 #include "render/stream_reader.h"
-#include "textio/result.h"
 
 #include <cstdint>
 #include <filesystem>

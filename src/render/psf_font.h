@@ -2,7 +2,7 @@
 // code page 437 glyph set the renderer draws with.
 #pragma once
 
-#include "textio/result.h"
+#include "base/result.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "render/renderer.h"
 
+#include "base/termination.h"
 #include "profile/printer_profile.h"
 #include "render/symbol_reading.h"
-#include "textio/termination.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,10 +1,10 @@
 // A picture of the label stock as the printer will print a byte stream.
 #pragma once
 
+#include "base/result.h"
 #include "render/label_picture.h"
 #include "render/psf_font.h"
 #include "render/stream_reader.h"
-#include "textio/result.h"
 
 #include <cstdio>
 #include <memory>

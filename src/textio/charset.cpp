@@ -1,6 +1,6 @@
 #include "textio/charset.h"
 
-#include "textio/termination.h"
+#include "base/termination.h"
 
 #include "textio/char_table.h"
 #include "textio/text_reader.h"

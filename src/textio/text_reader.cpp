@@ -1,8 +1,8 @@
 #include "textio/text_reader.h"
 
+#include "base/termination.h"
 #include "textio/charset.h"
 #include "textio/numbers.h"
-#include "textio/termination.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,7 +1,7 @@
 // Sequential reading of the DOS-era text files (profile, label, merge).
 #pragma once
 
-#include "textio/result.h"
+#include "base/result.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,12 +1,12 @@
-#include "batch/batch_print.h"
+#include "commands/batch_print.h"
 
-#include "console/field_editor.h"
-#include "console/virtual_console.h"
+#include "fields/field_editor.h"
 #include "label/label_file.h"
-#include "print/print_loop.h"
-#include "print/print_setup.h"
+#include "screens/print_loop.h"
+#include "screens/print_setup.h"
 #include "temp_dir.h"
 #include "test_support.h"
+#include "virtual_console.h"
 
 #include <gtest/gtest.h>
 

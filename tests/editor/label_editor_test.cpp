@@ -1,10 +1,10 @@
 #include "editor/label_editor.h"
 
-#include "console/field_editor.h"
-#include "console/virtual_console.h"
 #include "editor/editor_screen.h"
+#include "fields/field_editor.h"
 #include "label/editor_layout.h"
 #include "sample_profile.h"
+#include "virtual_console.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "editor/line_preview.h"
 
-#include "console/field_editor.h"
-#include "console/virtual_console.h"
+#include "fields/field_editor.h"
 #include "sample_profile.h"
+#include "virtual_console.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "label/save_label.h"
 
-#include "console/field_editor.h"
-#include "console/virtual_console.h"
+#include "fields/field_editor.h"
 #include "label/label_file.h"
 #include "temp_dir.h"
+#include "virtual_console.h"
 
 #include <gtest/gtest.h>
 

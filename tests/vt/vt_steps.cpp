@@ -1,9 +1,9 @@
 #include "vt_steps.h"
 
 #include "app/session.h"
-#include "console/virtual_console.h"
 #include "profile/printer_profile.h"
 #include "test_support.h"
+#include "virtual_console.h"
 
 #include <stdexcept>
 

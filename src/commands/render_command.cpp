@@ -1,0 +1,276 @@
+#include "commands/render_command.h"
+
+#include "commands/batch_print.h"
+#include "commands/cli_checks.h"
+#include "commands/print_command.h"
+#include "label/line_geometry.h"
+#include "print/run_rows.h"
+#include "profile/printer_profile.h"
+#include "render/renderer.h"
+#include "textio/text_reader.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <set>
+
+namespace tagwell {
+
+namespace {
+
+constexpr const char* kPictureFooter = R"(
+The picture shows continuous label stock: labels 3.5 inches wide, one inch
+from row to row, two across side by side when the run prints two across,
+each character at its column and pitch in the dots of a 9-pin head, bold,
+italic, underlined, wide and tall as the codes say. The codes are read as
+an ESC/P or IBM Proprinter printer reads them, with the profile's reset,
+line spacing and pitch codes; a character outside its label is red, and the
+legend below the stock says how many there are, how many rows the whole run
+has, and which styles the picture draws plain. The font is the console font
+of console-setup-linux (/usr/share/consolefonts/Uni2-VGA8.psf.gz).
+
+Bit images (ESC *, ESC K, L, Y and Z) are drawn as round dots of the
+needle's size: 0.37 mm on a 9-pin head, 0.2 mm on a 24-pin one, each band
+landing up to 1/216 inch below where the stream puts it, as paper slips.
+The legend names each patch of graphics (a barcode, a QR code), says
+whether it lies inside its label and what it reads, decoded as a scanner
+would (zbar, and libdmtx for Data Matrix, when they are installed).
+)";
+
+struct PictureOptions {
+    std::string output;
+    long rows = kDefaultRows;
+    int dpi = kDefaultDpi;
+    std::optional<std::string> profile;
+    bool quiet = false;
+};
+
+void addPictureOptions(CLI::App* sub, PictureOptions& o) {
+    sub->add_option("-o,--output", o.output, "the PNG file to write")
+        ->required()
+        ->type_name("FILE.png");
+    sub->add_option("--rows", o.rows,
+                    "label rows to draw (default " + std::to_string(kDefaultRows) + ")")
+        ->type_name("N")
+        ->check(wholeNumber(1, 1000, "rows from 1 to 1000"));
+    sub->add_option("--dpi", o.dpi,
+                    "dots per inch of the picture (default " + std::to_string(kDefaultDpi) + ")")
+        ->type_name("D")
+        ->check(wholeNumber(30, 600, "from 30 to 600 dots per inch"));
+    sub->add_option("--profile", o.profile,
+                    "the printer profile: a file, or the name of a bundled profile (default "
+                    "tagwell.cfg of the current folder)")
+        ->type_name("FILE|NAME");
+    sub->add_flag("--quiet,-q", o.quiet, "no legend on standard output");
+}
+
+// Writes the picture and tells its legend on standard output.
+int finishPicture(const RenderedPicture& pic, const PictureOptions& o, const std::string& me) {
+    const std::string& path = o.output;
+    if (Status s = writePng(pic.image, path); !s) {
+        std::cerr << me << s.reason() << '\n';
+        return 1;
+    }
+    if (o.quiet) return 0;
+    std::cout << path << ": " << pic.image.width << " x " << pic.image.height << " pixels\n";
+    for (const LegendLine& l : pic.legend)
+        std::cout << "  " << l.text << '\n';
+    return 0;
+}
+
+int runRender(const std::string& input, const PictureOptions& o) {
+    const std::string me = "tagwell render: ";
+    std::filesystem::path profilePath;
+    auto profile = loadProfileNamed(o.profile, &profilePath);
+    if (!profile) {
+        std::cerr << me << profile.reason() << '\n';
+        return 1;
+    }
+    std::vector<std::filesystem::path> inputs = {profilePath};
+    if (input != "-") inputs.emplace_back(input);
+    if (Status s = refuseInputAsOutput(o.output, o.output, inputs, input == "-"); !s) {
+        std::cerr << me << s.reason() << '\n';
+        return 1;
+    }
+    std::cerr << profileWarnings(*profile, me);
+    std::FILE* in = input == "-" ? stdin : openForReading(input);
+    if (!in) {
+        std::cerr << me << input << ": " << std::strerror(errno) << '\n';
+        return 1;
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in == stdin ? nullptr : in, std::fclose);
+    auto glyphs = loadDefaultGlyphs();
+    if (!glyphs) {
+        std::cerr << me << glyphs.reason() << '\n';
+        return 1;
+    }
+    RenderOptions options;
+    options.dpi = o.dpi;
+    options.rows = o.rows;
+    options.decode = true;
+    auto pic = renderFile(in, *profile, *glyphs, options);
+    if (!pic) {
+        std::cerr << me << input << ": " << pic.reason() << '\n';
+        return 1;
+    }
+    return finishPicture(*pic, o, me);
+}
+
+// What the design does that the bytes do not show: lines cut at their
+// widest pitch, styles without a code in this profile.
+void noteDesign(const LabelDesign& design, const PrinterProfile& profile, std::set<int>& cut,
+                LabelRenderer& renderer) {
+    for (int i = 1; i <= design.lineCount; ++i) {
+        const LabelLine& line = design.line(i);
+        auto pitch = fitPitch(pitchNumber(line), line.text.size(), profile);
+        if (!pitch || cut.count(i)) continue;
+        long fits = profile.charsPerLine(*pitch);
+        if (static_cast<long>(line.text.size()) <= fits) continue;
+        cut.insert(i);
+        renderer.addNote({"Line " + std::to_string(i) + " is cut to " + std::to_string(fits) +
+                              " of its " + std::to_string(line.text.size()) +
+                              " characters: no pitch of the profile holds it.",
+                          true});
+    }
+}
+
+void noteEmptyStyles(const LabelDesign& design, const PrinterProfile& profile,
+                     LabelRenderer& renderer) {
+    std::string letters;
+    for (std::size_t j = 0; j < kStyleLetters.size(); ++j) {
+        if (!profile.styleCodes[j].empty()) continue;
+        for (int i = 1; i <= design.lineCount; ++i)
+            if (design.line(i).styles.find(kStyleLetters[j]) != std::string::npos) {
+                letters += (letters.empty() ? "" : " ") + std::string(1, kStyleLetters[j]);
+                break;
+            }
+    }
+    if (!letters.empty())
+        renderer.addNote(
+            {"Styles without a code in this profile, printed plain: " + letters + ".", false});
+}
+
+// The picture asked for, of rows that the run's composition ends, the first
+// of them row firstRow of the run.
+RenderOptions previewOptions(const PictureOptions& o, int across, long firstRow) {
+    RenderOptions options;
+    options.dpi = o.dpi;
+    options.rows = o.rows;
+    options.across = across;
+    options.rowsByCaller = true;
+    options.firstRow = firstRow;
+    options.decode = true;
+    return options;
+}
+
+int runPreview(BatchOptions batch, const PictureOptions& o) {
+    const std::string me = "tagwell preview: ";
+    batch.profile = o.profile;
+    auto loaded = loadRunInputs(batch);
+    Status kept = loaded ? refuseInputAsOutput(o.output, o.output, inputPaths(*loaded, batch),
+                                               batch.merge == "-")
+                         : Status(fail(loaded.reason()));
+    if (!kept) {
+        std::cerr << me << kept.reason() << '\n';
+        return 1;
+    }
+    RunInputs& in = *loaded;
+    std::cerr << profileWarnings(in.profile, me);
+    auto glyphs = loadDefaultGlyphs();
+    if (!glyphs) {
+        std::cerr << me << glyphs.reason() << '\n';
+        return 1;
+    }
+    const RenderOptions options = previewOptions(o, in.run.across, batch.fromRow);
+    if (Status ok = checkRenderOptions(options); !ok) {
+        std::cerr << me << ok.reason() << '\n';
+        return 1;
+    }
+    LabelRenderer renderer(in.profile, *glyphs, options);
+    noteEmptyStyles(in.design, in.profile, renderer);
+    std::set<int> cut;
+    long drawn = 0;
+    RunRows rows(in.design, in.run, in.profile, in.mergeFile, in.serialShift);
+    std::string bytes;
+    RunEnd end = composeRows(rows, in.profile, batch.fromRow, bytes, [&](const RunRows&) {
+        if (drawn++ < o.rows) noteDesign(in.design, in.profile, cut, renderer);
+        renderer.feed(bytes);
+        bytes.clear();
+        renderer.endRow();
+        return renderer.wantsMore();
+    });
+    renderer.feed(bytes);
+    std::string problem;
+    if (end == RunEnd::Refused)
+        problem = "line " + std::to_string(rows.refusedLine()) +
+                  ": pitch is not one of 1 to 8; the run stops there";
+    else if (!rows.status())
+        problem = mergeName(in) + ": " + rows.status().reason();
+    if (!problem.empty()) renderer.addNote({"tagwell print would stop: " + problem + ".", true});
+    int status = finishPicture(renderer.finish(), o, me);
+    if (!problem.empty()) {
+        std::cerr << me << problem << '\n';
+        return 1;
+    }
+    return status;
+}
+
+} // namespace
+
+void addRenderCommand(CLI::App& cli, int& status) {
+    struct Parsed {
+        std::string input;
+        PictureOptions picture;
+    };
+    auto p = std::make_shared<Parsed>();
+    CLI::App* sub =
+        cli.add_subcommand("render", "draw a printed byte stream (/OUT= file) as a PNG");
+    sub->footer(std::string(kPictureFooter) + R"(
+FILE is the byte stream as tagwell printed it to a file (tagwell
+/OUT=labels.prn, tagwell print ... /OUT=labels.prn), or - for standard input.
+A long stream is read only as far as the rows drawn need and counted on (the
+first 256 MB).
+
+Examples:
+  tagwell /OUT=labels.prn             (then print from the screens)
+  tagwell render labels.prn --profile epson-fx-9pin -o labels.png
+  tagwell render labels.prn --rows 10 --dpi 100 -o first-ten-rows.png
+)");
+    sub->add_option("FILE", p->input, "the printer byte stream; - for standard input")
+        ->required()
+        ->type_name("");
+    addPictureOptions(sub, p->picture);
+    sub->callback([p, &status] { status = runRender(p->input, p->picture); });
+}
+
+void addPreviewCommand(CLI::App& cli, int& status) {
+    struct Parsed {
+        RunArguments run;
+        PictureOptions picture;
+    };
+    auto p = std::make_shared<Parsed>();
+    CLI::App* sub = cli.add_subcommand("preview", "draw what tagwell print would print, as a PNG");
+    sub->footer(std::string(kPictureFooter) + R"(
+LABEL and the options are those of tagwell print (without the device): the
+run is composed exactly as tagwell print would send it and drawn. --serial-file
+only reads its number.
+
+Examples:
+  tagwell preview ADDRESS --count 6 --across 2 -o address.png
+  tagwell preview MAILING --profile ibm-proprinter --rows 5 -o mailing.png
+)");
+    sub->add_option("LABEL", p->run.batch.label, "the label file")->required()->type_name("");
+    addRunOptions(sub, p->run, "start the serial field at the number in FILE (it is not written)",
+                  "draw the run from the start of row N, as if rows 1 to N-1 had been printed");
+    addPictureOptions(sub, p->picture);
+    sub->callback([p, &status] {
+        takeRunOptions(p->run);
+        status = runPreview(p->run.batch, p->picture);
+    });
+}
+
+} // namespace tagwell

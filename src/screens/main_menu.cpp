@@ -1,0 +1,48 @@
+#include "screens/main_menu.h"
+
+#include "fields/field_editor.h"
+#include "label/label_file.h"
+#include "screens/label_listing.h"
+
+#include <string_view>
+
+namespace tagwell {
+
+namespace {
+
+constexpr std::string_view kMenuPrompt =
+    "Enter drive to load a label from, N for new label, Esc to quit: ";
+constexpr std::string_view kNoFiles = "No Label Files on Drive ";
+constexpr std::string_view kFilePrompt = "Enter file name (without extension): ";
+constexpr int kFilePromptRow = 20;
+
+} // namespace
+
+MenuChoice runMainMenu(FieldEditor& editor, LabelDesign& design, std::string& labelDrive) {
+    Console& console = editor.console();
+    editor.colors().normal(console);
+    console.clearScreen();
+
+    for (;;) {
+        console.printAt(15, 5, kMenuPrompt);
+        const EditResult choice = editor.editField(fieldSpec(FieldKind::UpperCase, 1));
+        if (choice.navigated && choice.exitKey == Key::Esc) return MenuChoice::Quit;
+        if (choice.answer == "N") return MenuChoice::Edit;
+        if (!choice.answer.empty()) labelDrive = choice.answer + ":";
+
+        console.clearScreen();
+        // The listing stops above the file-name prompt.
+        if (!showLabelListing(console, labelDrive, kFilePromptRow - 1)) {
+            console.printLineAt(17, 20, std::string(kNoFiles) + labelDrive);
+            continue;
+        }
+        break;
+    }
+
+    console.printAt(kFilePromptRow, 20, kFilePrompt);
+    const EditResult name = editor.editField(fieldSpec(FieldKind::UpperCase, 8));
+    if (!name.answer.empty()) readLabelFile(labelDrive + name.answer + ".lbl", design, editor);
+    return MenuChoice::Edit;
+}
+
+} // namespace tagwell

@@ -1,0 +1,146 @@
+#include "screens/print_setup.h"
+
+#include "fields/field_editor.h"
+#include "label/drives.h"
+#include "label/editor_layout.h"
+#include "label/save_label.h"
+#include "textio/numbers.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace tagwell {
+
+namespace {
+
+constexpr std::string_view kCountPrompt = "How many labels?  ";
+constexpr std::string_view kSavePrompt = "Save label to disk? ";
+// Columns 27..79 of row 22: the acknowledgement field must not wrap to column 1.
+constexpr std::size_t kNotFoundRoom = 53;
+
+enum class Asked { Back, Go, GoUnsaved };
+
+// The count and the save offer; the count again after Tab or Esc at the offer.
+// GoUnsaved: a save was asked for and given up after a failure.
+Asked askCountAndSave(FieldEditor& editor, LabelDesign& design, PrintRun& run) {
+    Console& console = editor.console();
+    const int setupRow = editorLayout(design.lineCount).setupRow;
+    for (;;) {
+        console.printAt(setupRow, 30, kCountPrompt);
+        const EditResult& count = editor.editField(fieldSpec(FieldKind::Numeric, 4));
+        if (count.navigated) return Asked::Back;
+        auto value = toInt16(parseNumber(count.answer));
+        if (!value || *value == 0) continue;
+        run.labelCount = *value;
+
+        console.printAt(setupRow + 1, 30, kSavePrompt);
+        const EditResult& save = editor.editField(fieldSpec(FieldKind::UpperCase, 1));
+        if (save.navigated) continue;
+        if (save.answer == "Y") {
+            std::string saved = saveLabelDialog(editor, design);
+            if (saved.empty()) return Asked::GoUnsaved;
+            design.fileName = saved; // the name print jobs are titled with from now on
+        }
+        return Asked::Go;
+    }
+}
+
+} // namespace
+
+MergeDirective findMergeDirective(const LabelDesign& design) {
+    MergeDirective merge;
+    int last = std::min<int>(design.lineCount, kLabelSlots);
+    for (int n = 1; n <= last; ++n) {
+        const std::string& text = design.line(n).text;
+        auto marker = text.find("%F=");
+        if (marker == std::string::npos) continue;
+        merge.readsCount = text.find("%N") != std::string::npos;
+        merge.skipsHeader = text.find("%H") != std::string::npos;
+        merge.recordsAcross = text.find("%A") != std::string::npos;
+        if (auto l = text.find("%L="); l != std::string::npos)
+            merge.linesPerRecord =
+                roundClamped<int>(parseNumber(std::string_view(text).substr(l + 3)));
+        auto start = marker + 3;
+        auto end = text.find(' ', start);
+        merge.fileName =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        merge.directiveLine = n;
+        break;
+    }
+    return merge;
+}
+
+Result<MergeFile> openMergeFile(const std::string& fileName, bool skipHeader,
+                                const CharTable& table) {
+    constexpr std::string_view kNotFoundReason = " not found";
+    auto path = resolveTypedName(fileName, NameUse::Open, table);
+    if (!path) {
+        if (path.reason().ends_with(kNotFoundReason)) return fail(path.reason());
+        return fail(fileName + ": " + path.reason());
+    }
+    // Every cause reads alike on the screen: the name and " not found.".
+    auto file = MergeFile::open(*path, skipHeader, std::nullopt, table);
+    if (!file) return fail(pathForScreen(*path, table) + std::string(kNotFoundReason));
+    return std::move(*file);
+}
+
+std::string acrossPrompt(int stockAcross) {
+    if (stockAcross <= 2) return "1-across labels or 2-across? ";
+    std::string out = "1-";
+    for (int n = 2; n < stockAcross; ++n)
+        out += ", " + std::to_string(n) + "-";
+    return out + " or " + std::to_string(stockAcross) + "-across labels? ";
+}
+
+SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& run,
+                          int stockAcross) {
+    Console& console = editor.console();
+    SetupResult result;
+    const Asked asked = askCountAndSave(editor, design, run);
+    if (asked == Asked::Back) {
+        result.exit = SetupExit::ResumeAtLastLine;
+        return result;
+    }
+
+    run.merge = findMergeDirective(design);
+    if (run.merge.directiveLine > 0) {
+        Result<MergeFile> file =
+            openMergeFile(run.merge.fileName, run.merge.skipsHeader, *design.table);
+        if (!file) {
+            std::string message = file.reason() + ".";
+            if (message.size() > kNotFoundRoom) message.resize(kNotFoundRoom);
+            const int row = editorLayout(design.lineCount).setupRow + 3;
+            console.printAt(row, 27, message);
+            editor.editField(fieldSpec(FieldKind::Text, 0));
+            console.printAt(row, 27, std::string(50, ' '));
+            result.exit = SetupExit::ResumeAtFirstLine;
+            return result;
+        }
+        result.mergeFile = std::move(*file);
+    }
+
+    console.clearScreen();
+    // Said where the save dialogue said it, so that it outlives the clear.
+    if (asked == Asked::GoUnsaved) console.printAt(22, 30, kNotSavedMessage);
+    run.across = 1;
+    if (design.lineCount > 1 && stockAcross > 1) {
+        const std::string prompt = acrossPrompt(stockAcross);
+        for (;;) {
+            console.printAt(12, 25, prompt);
+            const EditResult& across = editor.editField(fieldSpec(FieldKind::Text, 1));
+            run.across = roundClamped<int>(parseNumber(across.answer));
+            console.clearScreen();
+            if (run.across >= 1 && run.across <= stockAcross) break;
+        }
+    }
+
+    console.printAt(12, 29, "Press any key to start.");
+    editor.waitForAnyKey();
+    console.printAt(12, 27, "Press any key to interrupt.");
+    console.printAt(13, 13, "(Printer will not stop until printer buffer empties.)");
+    result.exit = SetupExit::Print;
+    return result;
+}
+
+} // namespace tagwell

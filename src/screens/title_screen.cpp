@@ -1,0 +1,64 @@
+#include "screens/title_screen.h"
+
+#include "device/output_device.h"
+#include "fields/field_editor.h"
+#include "profile/printer_profile.h"
+#include "textio/numbers.h"
+
+#include <algorithm>
+#include <string>
+
+namespace tagwell {
+
+namespace {
+
+// Feeds the printer and completes the job, so that what the screen asks
+// about next has been printed; false when the user gave up.
+bool sendNow(OutputDevice& device, std::string_view bytes) {
+    return device.send(bytes) && device.endJob();
+}
+
+std::string emptyLines(int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += kCrLf;
+    return out;
+}
+
+} // namespace
+
+int printerNameColumn(std::string_view name) {
+    long col = 40 - static_cast<long>(name.size() / 2);
+    return static_cast<int>(std::max(col, 1L));
+}
+
+void runTitleScreen(FieldEditor& editor, const PrinterProfile& profile, OutputDevice& device) {
+    Console& console = editor.console();
+    const ScreenColors& colors = editor.colors();
+    console.setColors(colors.normalFg, colors.normalBg, colors.normalBg);
+    console.clearScreen();
+
+    console.printAt(1, 33, "Tagwell 2.0");
+    console.printAt(3, 28, "Designs and prints labels");
+    console.printAt(8, 22, "Using the configuration file for the");
+    std::string_view name = profile.printerName;
+    console.printAt(10, printerNameColumn(name), name.substr(0, ScreenModel::kCols));
+    console.printAt(13, 12, "TO ALIGN LABELS:");
+    console.printAt(15, 12, "Position label BELOW print head and press A to align. ");
+
+    if (editor.editField(fieldSpec(FieldKind::UpperCase, 1)).answer != "A") return;
+
+    device.setJobTitle("alignment");
+    std::string numbers;
+    for (int i = 1; i <= 6; ++i)
+        numbers += numberLine(i);
+    if (!sendNow(device, numbers + emptyLines(5))) return;
+
+    console.printAt(18, 14, "What number appears at the top of the label? ");
+    const std::string& answer = editor.editField(fieldSpec(FieldKind::Numeric, 1)).answer;
+    // One numeric cell admits nothing outside 0..9; the clamp keeps it so.
+    auto n = static_cast<int>(std::clamp<std::int64_t>(roundHalfEven(parseNumber(answer)), 0, 9));
+    if (n > 0) sendNow(device, emptyLines(n));
+}
+
+} // namespace tagwell

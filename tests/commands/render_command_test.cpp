@@ -1,0 +1,146 @@
+#include "commands/render_command.h"
+
+#include "commands/print_command.h"
+#include "render_support.h"
+#include "temp_dir.h"
+
+#include <CLI/CLI.hpp>
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+
+namespace tagwell::test {
+namespace {
+
+const std::string kFx = (kExamples / "epson-fx-9pin.cfg").string();
+
+struct Outcome {
+    int status = -1;
+    std::string err;
+    std::string out; // the legend
+};
+
+// The commands as main runs them: parse errors are usage errors (2).
+Outcome tagwell(std::vector<std::string> args) {
+    CLI::App cli("", "tagwell");
+    int status = 0;
+    std::vector<std::string> words(args.begin(), args.end());
+    addPrintCommand(cli, words, status);
+    addPreviewCommand(cli, status);
+    addRenderCommand(cli, status);
+    std::ostringstream err, out;
+    auto* oldErr = std::cerr.rdbuf(err.rdbuf());
+    auto* oldOut = std::cout.rdbuf(out.rdbuf());
+    std::vector<char*> argv{const_cast<char*>("tagwell")};
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    Outcome r;
+    try {
+        cli.parse(static_cast<int>(argv.size()), argv.data());
+        r.status = status;
+    } catch (const CLI::ParseError&) {
+        r.status = 2;
+    }
+    std::cerr.rdbuf(oldErr);
+    std::cout.rdbuf(oldOut);
+    r.err = err.str();
+    r.out = out.str();
+    return r;
+}
+
+void copyExamples() {
+    for (const char* f : {"ADDRESS.LBL", "ASSET.LBL", "MAILING.LBL", "NAMES.TXT"})
+        std::filesystem::copy_file(kExamples / f, f);
+}
+
+TEST(RenderCommands, PreviewDrawsWhatPrintSends) {
+    TempDir dir;
+    copyExamples();
+    struct Case {
+        std::vector<std::string> run;
+    } cases[] = {
+        {{"ADDRESS", "--count", "5", "--across", "2"}},
+        {{"MAILING"}}, // a merge run, one pass per record
+        {{"ASSET", "--count", "7", "--serial", "98"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> print = {"print"}, preview = {"preview"};
+        print.insert(print.end(), c.run.begin(), c.run.end());
+        preview.insert(preview.end(), c.run.begin(), c.run.end());
+        for (auto* args : {&print, &preview})
+            args->insert(args->end(), {"--profile", kFx});
+        print.insert(print.end(), {"--quiet", "/OUT=run.prn"});
+        preview.insert(preview.end(), {"--dpi", "60", "--rows", "2", "-o", "preview.png"});
+        ASSERT_EQ(tagwell(print).status, 0) << c.run[0];
+        ASSERT_EQ(tagwell(preview).status, 0) << c.run[0];
+        ASSERT_EQ(tagwell({"render", "run.prn", "--profile", kFx, "--dpi", "60", "--rows", "2",
+                           "-o", "render.png"})
+                      .status,
+                  0);
+        auto a = readPng("preview.png"), b = readPng("render.png");
+        ASSERT_TRUE(a && b);
+        EXPECT_GT(a->height, 60);
+        EXPECT_TRUE(a->pixels == b->pixels) << c.run[0] << ": the same picture both ways";
+    }
+}
+
+TEST(RenderCommands, PreviewCountsTheRowsOfTheRunFromWhereItStarts) {
+    TempDir dir;
+    copyExamples();
+    Outcome r = tagwell({"preview", "ADDRESS", "--count", "5", "--from-row", "3", "--profile", kFx,
+                         "--dpi", "30", "-o", "p.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("rows 3 to 5 of 5, one across."), std::string::npos) << r.out;
+}
+
+TEST(RenderCommands, PreviewNamesLinesCutAndStylesWithoutCodes) {
+    TempDir dir;
+    copyExamples();
+    // The plain profile has 35 characters at every pitch and no style codes.
+    Outcome r = tagwell({"preview", "ASSET", "--profile", (kExamples / "plain.cfg").string(),
+                         "--dpi", "30", "-o", "p.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Line 4 is cut to 35 of its 41 characters"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Line 5 is cut to 35 of its 42 characters"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Styles without a code in this profile, printed plain: A."),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(RenderCommands, BadInputIsOneLineAndAStatus) {
+    TempDir dir;
+    copyExamples();
+    writeFile("garbage.prn", std::string("\x1b\x1b\x00\xff\x1bK\xff\xff", 8));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string says; // in the message
+    } cases[] = {
+        {{"render", "missing.prn", "--profile", kFx, "-o", "x.png"},
+         1,
+         "missing.prn: No such file"},
+        {{"render", "garbage.prn", "--profile", "no-such-printer", "-o", "x.png"},
+         1,
+         "no-such-printer"},
+        {{"render", "garbage.prn", "--profile", kFx, "-o", "no/such/dir/x.png"}, 1, "no/such/dir"},
+        {{"render", "garbage.prn", "-o", "x.png"}, 1, "tagwell.cfg"},
+        {{"preview", "NOSUCH", "--profile", kFx, "-o", "x.png"}, 1, "NOSUCH"},
+        {{"render", "garbage.prn", "--profile", kFx, "--rows", "0", "-o", "x.png"}, 2, ""},
+        {{"render", "garbage.prn", "--profile", kFx}, 2, ""},
+        {{"preview", "ADDRESS", "--profile", kFx, "--dpi", "1200", "-o", "x.png"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        Outcome r = tagwell(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[1] << " " << r.err;
+        if (c.status != 1) continue;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    // Garbage is drawn, not refused.
+    EXPECT_EQ(tagwell({"render", "garbage.prn", "--profile", kFx, "-o", "g.png"}).status, 0);
+    EXPECT_TRUE(readPng("g.png"));
+}
+
+} // namespace
+} // namespace tagwell::test
