@@ -1,5 +1,6 @@
 // The field editor under arbitrary keys, lock changes, kinds and widths, with
 // its invariants checked after every key.
+#include "field_numbers.h"
 #include "fields/field_editor.h"
 #include "virtual_console.h"
 
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             else
                 check(c >= col && c <= col + width - 1);
         });
-        const FieldSpec spec = FieldSpec::fromNumber(kind * 100 + width);
+        const FieldSpec spec = test::fieldSpecFromNumber(kind * 100 + width);
         bool capitalise = editor.autoCapitalise();
         console.placeCursor(row, col);
         reading = true;

@@ -6,7 +6,7 @@
 #include "label/drives.h"
 #include "label/label_file.h"
 #include "label/line_geometry.h"
-#include "screens/print_setup.h"
+#include "print/merge_source.h"
 #include "print/run_rows.h"
 #include "profile/bundled_profiles.h"
 #include "profile/printer_profile.h"

@@ -5,7 +5,6 @@
 #include "console/keys.h"
 #include "textio/char_table.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,15 +18,6 @@ struct FieldSpec {
     FieldKind kind = FieldKind::Text;
     int width = 0; // cells, 0 to 99
 
-    // From the combined number kind x 100 + width; a kind other than 1 or 2 is text.
-    static constexpr FieldSpec fromNumber(int number) {
-        number = std::max(number, 0);
-        const int kind = number / 100;
-        return {kind == 1   ? FieldKind::Numeric
-                : kind == 2 ? FieldKind::UpperCase
-                            : FieldKind::Text,
-                number % 100};
-    }
     friend constexpr bool operator==(FieldSpec, FieldSpec) = default;
 };
 

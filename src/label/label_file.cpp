@@ -1,7 +1,5 @@
 #include "label/label_file.h"
 
-#include "fields/field_editor.h"
-#include "label/drives.h"
 #include "textio/charset.h"
 #include "textio/numbers.h"
 #include "textio/text_reader.h"
@@ -114,18 +112,6 @@ Status loadLabelFile(const std::filesystem::path& path, LabelDesign& design) {
     if (!reader->status()) return reader->status();
     if (!whole) return fail("line " + std::to_string(reader->lineNumber()) + ": not a label file");
     return {};
-}
-
-bool readLabelFile(const std::string& fileName, LabelDesign& design, FieldEditor& editor) {
-    bool whole = false;
-    if (auto path = resolveTypedName(fileName, NameUse::Open, *design.table))
-        whole = loadLabelFile(*path, design).ok();
-    if (!whole) {
-        Console& console = editor.console();
-        console.printAt(23, 20, kLabelFileError);
-        editor.editField(fieldSpec(FieldKind::Text, 0));
-    }
-    return whole;
 }
 
 std::string labelFileBytes(const LabelDesign& design) {

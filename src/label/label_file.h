@@ -10,17 +10,8 @@
 
 namespace tagwell {
 
-class FieldEditor;
 class TextReader;
 class Utf8ToTable;
-
-inline constexpr const char* kLabelFileError = "Error in file.  Press Enter to continue.";
-
-// Reads a label file into the design; on failure shows "Error in file.  Press
-// Enter to continue." at row 23, column 20 and waits in a field of width 0.
-// The name may begin with a drive and is matched without regard to case.
-// Returns true when the file was read whole.
-bool readLabelFile(const std::string& fileName, LabelDesign& design, FieldEditor& editor);
 
 // Reads the label file at path, without a screen; the failure says why
 // ("line 7: not a label file", or the reason the file cannot be read).

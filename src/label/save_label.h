@@ -1,4 +1,4 @@
-// Saving the design: the "Filename: " dialogue and the atomic file replacement.
+// Saving the design: the atomic file replacement.
 #pragma once
 
 #include "base/result.h"
@@ -10,8 +10,6 @@
 #include <string_view>
 
 namespace tagwell {
-
-class FieldEditor;
 
 // A new file open for writing, not yet in place.
 struct TempFile {
@@ -56,15 +54,5 @@ Status replaceFile(const std::filesystem::path& target, std::string_view bytes,
 // the rename, the temporary file then removed; the target is left alone.
 Status checkReplaceable(const std::filesystem::path& target, std::string_view bytes,
                         SaveFileOps& ops = realSaveFileOps());
-
-// What the message line says when the dialogue is left without saving.
-inline constexpr std::string_view kNotSavedMessage =
-    "Label not saved; printing goes on without it.";
-
-// "Filename: " at row 21, column 30; asks again until a save succeeds, or
-// until Esc after a failed save goes on without saving. Returns the name
-// saved ("NAME.LBL"), or "" when the label was not saved.
-std::string saveLabelDialog(FieldEditor& editor, const LabelDesign& design,
-                            SaveFileOps& ops = realSaveFileOps());
 
 } // namespace tagwell

@@ -2,12 +2,17 @@
 
 #include "print/merge_reader.h"
 #include "profile/printer_profile.h"
-#include "screens/print_loop.h"
 #include "textio/numbers.h"
 
 #include <algorithm>
 
 namespace tagwell {
+
+int rowsFor(long labelCount, int across) {
+    across = std::max(across, 1);
+    long rows = (labelCount + across - 1) / across;
+    return rows < 1 ? 0 : static_cast<int>(rows);
+}
 
 RunRows::RunRows(LabelDesign& design, PrintRun& run, const PrinterProfile& profile,
                  std::optional<MergeFile>& mergeFile, const SerialShift& serialShift)

@@ -19,6 +19,10 @@ namespace tagwell {
 
 struct PrinterProfile;
 
+// Label rows of a pass: the count divided by the labels across, rounded up;
+// 0 for a count below 1.
+int rowsFor(long labelCount, int across);
+
 class RunRows {
   public:
     // serialShift moves the start number of every serial field.

@@ -1,6 +1,7 @@
 #include "screens/main_menu.h"
 
 #include "fields/field_editor.h"
+#include "label/drives.h"
 #include "label/label_file.h"
 #include "screens/label_listing.h"
 
@@ -43,6 +44,18 @@ MenuChoice runMainMenu(FieldEditor& editor, LabelDesign& design, std::string& la
     const EditResult name = editor.editField(fieldSpec(FieldKind::UpperCase, 8));
     if (!name.answer.empty()) readLabelFile(labelDrive + name.answer + ".lbl", design, editor);
     return MenuChoice::Edit;
+}
+
+bool readLabelFile(const std::string& fileName, LabelDesign& design, FieldEditor& editor) {
+    bool whole = false;
+    if (auto path = resolveTypedName(fileName, NameUse::Open, *design.table))
+        whole = loadLabelFile(*path, design).ok();
+    if (!whole) {
+        Console& console = editor.console();
+        console.printAt(23, 20, kLabelFileError);
+        editor.editField(fieldSpec(FieldKind::Text, 0));
+    }
+    return whole;
 }
 
 } // namespace tagwell

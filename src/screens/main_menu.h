@@ -15,4 +15,12 @@ enum class MenuChoice { Quit, Edit };
 // file into the design (or not). labelDrive ("" or "A:") is kept between visits.
 MenuChoice runMainMenu(FieldEditor& editor, LabelDesign& design, std::string& labelDrive);
 
+inline constexpr const char* kLabelFileError = "Error in file.  Press Enter to continue.";
+
+// Reads a label file into the design; on failure shows "Error in file.  Press
+// Enter to continue." at row 23, column 20 and waits in a field of width 0.
+// The name may begin with a drive and is matched without regard to case.
+// Returns true when the file was read whole.
+bool readLabelFile(const std::string& fileName, LabelDesign& design, FieldEditor& editor);
+
 } // namespace tagwell

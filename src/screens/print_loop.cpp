@@ -24,12 +24,6 @@ bool askContinueOrAbort(FieldEditor& editor) {
     return answer == "1";
 }
 
-int rowsFor(long labelCount, int across) {
-    across = std::max(across, 1);
-    long rows = (labelCount + across - 1) / across;
-    return rows < 1 ? 0 : static_cast<int>(rows);
-}
-
 namespace {
 
 class PrintLoop {

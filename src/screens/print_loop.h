@@ -25,8 +25,4 @@ Status runPrintLoop(FieldEditor& editor, LabelDesign& design, PrintRun& run,
 // "<1> Continue  <2> Abort ?  " at row 22; true for 1, false for 2.
 bool askContinueOrAbort(FieldEditor& editor);
 
-// Label rows of a pass: the count divided by the labels across, rounded up;
-// 0 for a count below 1.
-int rowsFor(long labelCount, int across);
-
 } // namespace tagwell

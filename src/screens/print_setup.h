@@ -29,14 +29,4 @@ SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& ru
 // 2-across? " for two).
 std::string acrossPrompt(int stockAcross);
 
-// The first line of the design holding "%F=", read into a directive;
-// directiveLine 0 when there is none.
-MergeDirective findMergeDirective(const LabelDesign& design);
-
-// The merge file, its name resolved as a save name is (drive, folders, case);
-// on failure the text shown before "." ("NAMES.TXT not found", the empty
-// name included).
-Result<MergeFile> openMergeFile(const std::string& fileName, bool skipHeader = false,
-                                const CharTable& table = CharTable::dos());
-
 } // namespace tagwell

@@ -2,6 +2,8 @@
 
 #include "fields/field_editor.h"
 #include "label/label_file.h"
+#include "print/merge_source.h"
+#include "screens/main_menu.h"
 #include "screens/print_loop.h"
 #include "screens/print_setup.h"
 #include "temp_dir.h"

@@ -7,6 +7,7 @@
 // Row 25: "0:ready" at first (the last row the first frame draws), then
 // "<n>:<key name>" of the last key; Ins switches the cursor between
 // the insert and the overwrite shape; Ctrl+Q ends with status 0.
+#include "key_script.h"
 #include "terminal/terminal_console.h"
 
 #include <exception>

@@ -1,4 +1,5 @@
 #include "console/lock_indicator.h"
+#include "field_numbers.h"
 #include "fields/field_editor.h"
 #include "fields/field_state.h"
 #include "virtual_console.h"
@@ -50,7 +51,7 @@ struct FieldFixture {
     EditResult run(int spec, const std::string& def, const std::string& keyText) {
         console.placeCursor(kRow, kCol);
         console.type(keyText);
-        EditResult r = editor.editField(FieldSpec::fromNumber(spec), def);
+        EditResult r = editor.editField(test::fieldSpecFromNumber(spec), def);
         EXPECT_EQ(console.pendingKeys(), 0u) << "the field ended before the script did";
         return r;
     }
@@ -197,7 +198,7 @@ TEST(FieldState, KeyTable) {
     for (const EditCase& c : kCases) {
         SCOPED_TRACE(std::string("keys ") + c.keys + ", spec " + std::to_string(c.spec) +
                      ", default \"" + c.def + "\"");
-        const FieldState field = applyKeys(FieldSpec::fromNumber(c.spec), c.def, c.keys);
+        const FieldState field = applyKeys(test::fieldSpecFromNumber(c.spec), c.def, c.keys);
         EXPECT_EQ(field.answer(), c.answer);
         EXPECT_EQ(field.exitKey(), c.exitKey);
         EXPECT_EQ(field.navigated(), c.navigated);
@@ -245,10 +246,10 @@ TEST(FieldState, KindsTakeTheirCharacters) {
         SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(c.typed)));
         EXPECT_EQ(acceptCharacter(c.kind, c.typed, c.capitalise), c.entered);
     }
-    EXPECT_EQ(FieldSpec::fromNumber(220), (FieldSpec{FieldKind::UpperCase, 20}));
-    EXPECT_EQ(FieldSpec::fromNumber(104), (FieldSpec{FieldKind::Numeric, 4}));
-    EXPECT_EQ(FieldSpec::fromNumber(399), (FieldSpec{FieldKind::Text, 99}));
-    EXPECT_EQ(FieldSpec::fromNumber(-5), (FieldSpec{FieldKind::Text, 0}));
+    EXPECT_EQ(test::fieldSpecFromNumber(220), (FieldSpec{FieldKind::UpperCase, 20}));
+    EXPECT_EQ(test::fieldSpecFromNumber(104), (FieldSpec{FieldKind::Numeric, 4}));
+    EXPECT_EQ(test::fieldSpecFromNumber(399), (FieldSpec{FieldKind::Text, 99}));
+    EXPECT_EQ(test::fieldSpecFromNumber(-5), (FieldSpec{FieldKind::Text, 0}));
 }
 
 TEST(FieldState, InsertModeFollowsTheKeys) {

@@ -1,5 +1,7 @@
 #include "keyboard/key_decoder.h"
 
+#include "key_script.h"
+
 #include <gtest/gtest.h>
 
 #include <linux/keyboard.h>

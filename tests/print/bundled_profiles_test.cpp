@@ -3,8 +3,8 @@
 #include "label/label_design.h"
 #include "label/label_file.h"
 #include "label/line_geometry.h"
+#include "print/merge_source.h"
 #include "profile/printer_profile.h"
-#include "screens/print_setup.h"
 #include "temp_dir.h"
 #include "textio/text_reader.h"
 

@@ -1,3 +1,4 @@
+#include "print/merge_source.h"
 #include "screens/print_loop.h"
 
 #include "fields/error_prompt.h"

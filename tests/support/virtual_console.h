@@ -2,6 +2,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "key_script.h"
 
 #include <deque>
 #include <functional>
