@@ -1,4 +1,13 @@
 // The one shape of an outcome that can fail with a reason for the user.
+//
+// How tagwell fails: whatever the user can meet and mend (a file that does
+// not read, a name that cannot be saved, a printer off line, bad options of
+// a command) is a Result or a Status, handled where the rules say what the
+// screen or command does next. Exceptions are kept for what ends the
+// program: a fatal start (no terminal, a profile that does not load, an
+// output device that cannot be opened), caught in main with the terminal
+// restored, and a terminating signal (TerminationRequested). Parsers of
+// libraries that throw (CLI11) are caught at their edge.
 #pragma once
 
 #include <optional>

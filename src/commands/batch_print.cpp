@@ -1,5 +1,8 @@
 #include "commands/batch_print.h"
 
+#include "base/result.h"
+#include "base/termination.h"
+#include "base/unique_fd.h"
 #include "commands/progress.h"
 #include "commands/serial_file.h"
 #include "device/output_device.h"
@@ -12,9 +15,6 @@
 #include "profile/printer_profile.h"
 #include "textio/charset.h"
 #include "textio/file_names.h"
-#include "base/result.h"
-#include "base/termination.h"
-#include "base/unique_fd.h"
 
 #include <cerrno>
 #include <cstdio>

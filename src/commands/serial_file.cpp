@@ -1,7 +1,7 @@
 #include "commands/serial_file.h"
 
-#include "label/save_label.h"
 #include "base/termination.h"
+#include "label/save_label.h"
 #include "textio/text_reader.h"
 
 #include <cerrno>

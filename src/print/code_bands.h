@@ -1,8 +1,8 @@
 // A 2D code's modules as the bit-image bands of a dot-matrix head.
 #pragma once
 
-#include "print/code_matrix.h"
 #include "base/result.h"
+#include "print/code_matrix.h"
 
 #include <string>
 #include <vector>

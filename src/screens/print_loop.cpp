@@ -3,7 +3,7 @@
 #include "device/output_device.h"
 #include "fields/field_editor.h"
 #include "print/compose.h"
-#include "screens/print_setup.h"
+#include "print/merge_source.h"
 #include "print/run_rows.h"
 #include "profile/printer_profile.h"
 #include "textio/numbers.h"

@@ -1,5 +1,5 @@
 #include "print/merge_reader.h"
-#include "screens/print_setup.h"
+#include "print/merge_source.h"
 #include "print/run_rows.h"
 #include "sample_profile.h"
 
