@@ -366,6 +366,21 @@ bool isPrintServer(const std::string& device) {
     }
 }
 
+// The merge file opened a second time, for the pre-scan; none for standard
+// input, which is read once.
+std::optional<MergeFile> mergeAgain(const RunInputs& in) {
+    if (in.mergePath.empty() || !in.mergeFile) return std::nullopt;
+    auto file = MergeFile::open(in.mergePath, in.run.merge.skipsHeader, in.mergeFile->format());
+    if (!file) return std::nullopt;
+    return std::move(*file);
+}
+
+std::string barcodeFault(const RunInputs& in, const LineFault& fault) {
+    std::string where = labelLine(in, fault.line);
+    if (fault.record) where += ": record " + std::to_string(fault.record) + " of " + mergeName(in);
+    return where + ": " + fault.reason;
+}
+
 // One run of tagwell print: opened, run and reported in turn.
 struct BatchRun {
     BatchRun(const BatchOptions& o, std::ostream& e) : options(o), err(e) {}
@@ -397,6 +412,8 @@ struct BatchRun {
     int report(const RunRows& rows);
     // The closing line of a run that printed everything.
     void summarise();
+    // Why the run did not print whole; empty when it did.
+    std::string problemOf(const RunRows& rows) const;
 };
 
 } // namespace
@@ -487,6 +504,12 @@ bool BatchRun::open() {
     }
     in = std::move(*loaded);
     err << profileWarnings(in.profile, me);
+    if (LineFault fault =
+            prescanBarcodes(in.design, in.run, in.profile, mergeAgain(in), in.serialShift);
+        fault.line) {
+        err << me << barcodeFault(in, fault) << '\n';
+        return false;
+    }
 
     try {
         checked.emplace(checkOutputDevice(options.device));
@@ -594,6 +617,16 @@ void BatchRun::summarise() {
     err << '\n';
 }
 
+std::string BatchRun::problemOf(const RunRows& rows) const {
+    if (end == RunEnd::Refused && rows.fault().line) return barcodeFault(in, rows.fault());
+    if (end == RunEnd::Refused)
+        return labelLine(in, rows.refusedLine()) + ": pitch is not one of 1 to 8";
+    if (!rows.status()) return mergeName(in) + ": " + rows.status().reason();
+    if (signal) return "stopped by signal " + std::to_string(signal);
+    if (!ok) return "printer error on " + options.device + ": " + failure;
+    return {};
+}
+
 int BatchRun::report(const RunRows& rows) {
     if (openFailed) {
         err << me << failure << '\n';
@@ -609,15 +642,7 @@ int BatchRun::report(const RunRows& rows) {
         err << me << mergeName(in) + ": " + rows.status().reason() << "; nothing was printed\n";
         return 1;
     }
-    std::string problem;
-    if (end == RunEnd::Refused)
-        problem = labelLine(in, rows.refusedLine()) + ": pitch is not one of 1 to 8";
-    else if (!rows.status())
-        problem = mergeName(in) + ": " + rows.status().reason();
-    else if (signal)
-        problem = "stopped by signal " + std::to_string(signal);
-    else if (!ok)
-        problem = "printer error on " + options.device + ": " + failure;
+    std::string problem = problemOf(rows);
     if (!problem.empty()) {
         // A print job that did not complete prints nothing of its rows.
         if (isPrintServer(options.device) && (signal || !ok)) tally = Tally();

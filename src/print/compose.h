@@ -37,6 +37,7 @@ ComposedLine composeLabelLine(const LabelLine& line, const LineRequest& request,
 // characters per line of each pitch and where each label across begins.
 class PitchTable {
   public:
+    PitchTable() = default;
     explicit PitchTable(const PrinterProfile& profile);
     // Characters per line of pitch k (0..8; 0 has none).
     int charsPerLine(int k) const { return cpl_[static_cast<std::size_t>(k)]; }

@@ -32,6 +32,7 @@ bool RunRows::next() {
             if (!more || endless) return finish();
         }
         started_ = true;
+        ++pass_;
         readSomething_ = more && startPass();
         if (mergeFile_ && !mergeFile_->status()) return finish();
         run_.rows = rowsFor(run_.labelCount, run_.across);
@@ -162,9 +163,83 @@ void RunRows::prepare() {
         stale_[k] = 0;
     }
     preparedCount_ = run_.labelCount;
+    prepareBarcodes(count);
     serialLine_ = 0;
     while (serialLine_ < count && !lines_[serialLine_].hasSerial())
         ++serialLine_;
+}
+
+void RunRows::prepareBarcodes(std::size_t count) {
+    if (barcodes_.empty()) {
+        barcodes_.resize(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            auto kind = readBarcodeKind(design_.lines[k].styles);
+            if (!kind)
+                barcodes_[k].kindStatus = fail(kind.reason());
+            else
+                barcodes_[k].kind = *kind;
+            anyBarcode_ = anyBarcode_ || !kind || *kind;
+        }
+    }
+    if (!anyBarcode_) return;
+    for (BarcodeSlot& slot : barcodes_)
+        slot.covered = slot.active = false;
+    for (std::size_t k = 0; k < count; ++k) {
+        BarcodeSlot& slot = barcodes_[k];
+        // A line with no text prints nothing, whatever its kind.
+        if (slot.covered || (!slot.kind && slot.kindStatus) || design_.lines[k].text.empty())
+            continue;
+        slot.active = true;
+        if (!slot.kindStatus) {
+            slot.status = slot.kindStatus;
+            continue;
+        }
+        if (!mode_) mode_ = bitImageMode(profile_);
+        if (!*mode_) {
+            slot.status = fail("barcodes cannot print: " + mode_->reason());
+            continue;
+        }
+        if (!slot.line) slot.line = std::make_unique<BarcodeLine>();
+        const int line = static_cast<int>(k) + 1;
+        BarcodeSetup setup = barcodeSetup(design_, line, *slot.kind, **mode_, profile_, run_.across,
+                                          run_.labelCount);
+        slot.status = slot.line->prepare(setup, profile_, table_);
+        for (int n = 1; n < setup.block.lines; ++n)
+            barcodes_[k + static_cast<std::size_t>(n)].covered = true;
+    }
+}
+
+Result<std::string> RunRows::barcodeDataOf(std::size_t k, int offset) const {
+    std::optional<std::int64_t> serial;
+    if (lines_[k].hasSerial()) serial = lines_[k].serialValue(row_) + offset;
+    return barcodeData(design_.lines[k].text, serial);
+}
+
+// Appends line k's barcode to out, or only checks it when out is null.
+Status RunRows::barcodeRow(std::size_t k, std::string* out) const {
+    const BarcodeSlot& slot = barcodes_[k];
+    if (!slot.status) return slot.status;
+    auto left = barcodeDataOf(k, 0);
+    if (!left) return fail(left.reason());
+    if (labels() > 2) return fail("barcodes print one or two labels across");
+    std::optional<std::string> right;
+    if (labels() == 2) {
+        auto data = barcodeDataOf(k, 1);
+        if (!data) return fail(data.reason());
+        right = std::move(*data);
+    }
+    if (!out) {
+        if (Status s = slot.line->check(*left); !s || !right) return s;
+        return slot.line->check(*right);
+    }
+    return slot.line->append(*out, *left, right);
+}
+
+LineFault RunRows::checkRow() const {
+    for (std::size_t k = 0; k < barcodes_.size(); ++k)
+        if (barcodes_[k].active)
+            if (Status s = barcodeRow(k, nullptr); !s) return {static_cast<int>(k) + 1, s.reason()};
+    return {};
 }
 
 bool RunRows::append(std::string& out) const {
@@ -182,7 +257,19 @@ bool RunRows::append(std::string& out) const {
         out += kCrLf;
         return true;
     }
-    for (const PreparedLine& line : lines_) {
+    const std::size_t rowStart = out.size();
+    for (std::size_t k = 0; k < lines_.size(); ++k) {
+        if (anyBarcode_ && (barcodes_[k].covered || barcodes_[k].active)) {
+            if (barcodes_[k].covered) continue;
+            if (Status s = barcodeRow(k, &out); !s) {
+                // Never half a row of a barcode that cannot be made.
+                out.resize(rowStart);
+                fault_ = {static_cast<int>(k) + 1, s.reason()};
+                return false;
+            }
+            continue;
+        }
+        const PreparedLine& line = lines_[k];
         line.appendTo(out, row_);
         if (line.refused()) return false;
     }
@@ -192,6 +279,7 @@ bool RunRows::append(std::string& out) const {
 
 int RunRows::refusedLine() const {
     if (recordsAcross_) return refused_;
+    if (fault_.line) return fault_.line;
     for (std::size_t k = 0; k < lines_.size(); ++k)
         if (lines_[k].refused()) return static_cast<int>(k) + 1;
     return 0;
@@ -270,6 +358,30 @@ std::optional<ExactDecimal> firstSerialStart(const LabelDesign& design) {
     for (int n = 1; n <= last; ++n)
         if (auto start = serialStart(design.line(n).text)) return start;
     return std::nullopt;
+}
+
+LineFault prescanBarcodes(LabelDesign design, PrintRun run, const PrinterProfile& profile,
+                          std::optional<MergeFile> merge, const SerialShift& serialShift) {
+    bool any = false;
+    for (int n = 1; n <= std::clamp<int>(design.lineCount, 0, kLabelSlots); ++n) {
+        auto kind = readBarcodeKind(design.line(n).styles);
+        any = any || !kind || *kind;
+    }
+    if (!any) return {};
+    if (LineFault fault = checkDesignBarcodes(design, profile); fault.line) return fault;
+    const bool merged = run.merge.directiveLine > 0;
+    if (!merged) merge.reset();
+    // Records that cannot be read twice (standard input) are checked as they print.
+    if (merged && !merge) return {};
+    RunRows rows(design, run, profile, merge, serialShift);
+    while (rows.next()) {
+        if (rows.row() != 1 && rows.row() != run.rows) continue;
+        if (LineFault fault = rows.checkRow(); fault.line) {
+            if (merged) fault.record = rows.pass();
+            return fault;
+        }
+    }
+    return {};
 }
 
 } // namespace tagwell

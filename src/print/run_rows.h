@@ -4,13 +4,16 @@
 #pragma once
 
 #include "base/result.h"
+#include "label/barcode_kind.h"
 #include "label/label_design.h"
+#include "print/barcode_line.h"
 #include "print/compose.h"
 #include "print/merge_reader.h"
 #include "print/print_run.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +54,12 @@ class RunRows {
     std::optional<std::int64_t> lastSerial() const;
     // Line number of the line refused by append.
     int refusedLine() const;
+    // Why append refused a barcode line (its row then appended nothing);
+    // line 0 when the refusal was a pitch above 8.
+    const LineFault& fault() const { return fault_; }
+    // The current row's barcodes checked as append would print them.
+    LineFault checkRow() const;
+    long pass() const { return pass_; } // from 1: the merge record, in a merge run
 
   private:
     // Ends the run, the merge file closed and its failure kept; false.
@@ -65,6 +74,10 @@ class RunRows {
     // Records across: the next record with labels to print, its lines in
     // the design; false when none is left.
     bool takeRecord();
+    void prepareBarcodes(std::size_t count);
+    // The barcode of line k for the label `offset` places right of the row's first.
+    Result<std::string> barcodeDataOf(std::size_t k, int offset) const;
+    Status barcodeRow(std::size_t k, std::string* out) const;
 
     LabelDesign& design_;
     PrintRun& run_;
@@ -92,6 +105,21 @@ class RunRows {
     int filled_ = 0;
     long pending_ = 0;
     mutable int refused_ = 0;
+
+    // Per line: the barcode it prints, or that it lies under one's bars.
+    struct BarcodeSlot {
+        std::optional<BarcodeKind> kind;
+        Status kindStatus; // two kinds named
+        bool active = false;
+        bool covered = false;
+        Status status;
+        std::unique_ptr<BarcodeLine> line;
+    };
+    std::vector<BarcodeSlot> barcodes_;
+    bool anyBarcode_ = false;
+    std::optional<Result<BitImageMode>> mode_;
+    mutable LineFault fault_;
+    long pass_ = 0;
 };
 
 enum class RunEnd { Done, Stopped, Refused };
@@ -122,6 +150,14 @@ struct RunSize {
 RunSize measureRun(PrintRun run, std::optional<MergeFile> mergeFile);
 // "NAME.LBL, 4 labels", "NAME.LBL, 3 labels, 3 records".
 std::string runTitle(const std::string& name, const RunSize& size);
+
+// The pre-scan of a run before anything is sent: every barcode line of the
+// design, then each pass's first and last row (serial numbers count through
+// the same digits between them) with each merge record read from merge, a
+// second opening of the run's merge file. The first fault found; line 0
+// when every barcode can be made. Reads nothing when no line is a barcode.
+LineFault prescanBarcodes(LabelDesign design, PrintRun run, const PrinterProfile& profile,
+                          std::optional<MergeFile> merge, const SerialShift& serialShift = {});
 
 // The number between the bars of the label's first serial field (lines 1 to
 // lineCount in order); empty when no line has one.

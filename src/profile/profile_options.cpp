@@ -30,6 +30,11 @@ const std::vector<ProfileKey>& keyTable() {
          "863, 865 or 866"},
         {"Table select", "the control code that selects that table, sent after every reset"},
         // Bit images: barcodes and 2D codes.
+        {"Bit image", "the bit-image command and its mode, without the column count: "
+                      "/027/042/001 (ESC * 1, 120 dpi, 8 dots), /027/042/039 (ESC * 39, 180 dpi, "
+                      "24 dots), /027/076 (ESC L, 120 dpi, 8 dots)"},
+        {"Head", "the needles of the print head, 9 or 24: ESC J and the dot rows go in 1/216 "
+                 "inch on 9, in 1/180 inch on 24"},
     };
     return keys;
 }

@@ -46,7 +46,7 @@ TEST(StartupE2E, OutputFileInAMissingDirectoryNamesDeviceAndReason) {
 
 TEST(StartupE2E, ShortProfileNamesTheLineAndPrintsNothing) {
     Workspace ws;
-    ws.writeProfile([](std::vector<std::string>& lines) { lines.pop_back(); });
+    ws.writeProfile([](std::vector<std::string>& lines) { lines.resize(77); });
     Terminal t(tagwell(ws, {"/OUT=out.prn"}));
     std::string err = expectFatal(t);
     EXPECT_NE(err.find("line 78"), std::string::npos) << err;

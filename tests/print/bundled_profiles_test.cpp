@@ -4,6 +4,7 @@
 #include "label/label_file.h"
 #include "label/line_geometry.h"
 #include "print/merge_source.h"
+#include "profile/bit_image.h"
 #include "profile/printer_profile.h"
 #include "temp_dir.h"
 #include "textio/text_reader.h"
@@ -54,10 +55,13 @@ struct Expected {
     std::string reset, sixLpi, eightLpi;
     std::array<Pitch, 8> pitches;
     std::map<char, std::string> styles; // letters not listed have no code
+    std::string bitImage = {};          // empty: no graphics
+    int head = 9;
 };
 
-// 78 lines, each ended by CR LF, nothing after the last, no end-of-file byte.
-void checkLayout(const std::string& file) {
+// 78 lines and the optional ones, each ended by CR LF, nothing after the
+// last, no end-of-file byte.
+void checkLayout(const std::string& file, std::size_t optional) {
     std::size_t lines = 0;
     for (std::size_t i = 0; i < file.size(); ++i) {
         if (file[i] == '\r') {
@@ -68,14 +72,28 @@ void checkLayout(const std::string& file) {
             ASSERT_NE(file[i], '\x1a');
         }
     }
-    EXPECT_EQ(lines, 78u);
+    EXPECT_EQ(lines, 78u + optional);
     EXPECT_TRUE(file.ends_with("\r\n"));
 }
 
 void checkProfile(const Expected& e) {
     SCOPED_TRACE(e.file);
-    checkLayout(test::readFile(kExamples / e.file));
+    checkLayout(test::readFile(kExamples / e.file), e.bitImage.empty() ? 0 : 4);
     PrinterProfile p = loadPrinterProfile(kExamples / e.file);
+    EXPECT_TRUE(p.options.warnings().empty());
+    auto mode = bitImageMode(p);
+    EXPECT_EQ(mode.ok(), !e.bitImage.empty());
+    if (mode) {
+        EXPECT_EQ(mode->command, bytes(e.bitImage));
+        EXPECT_EQ(mode->head, e.head);
+        // The lines say what the command family implies.
+        PrinterProfile implied = p;
+        implied.options = ProfileOptions();
+        auto same = bitImageMode(implied);
+        ASSERT_TRUE(same.ok());
+        EXPECT_EQ(same->command, mode->command);
+        EXPECT_EQ(same->head, mode->head);
+    }
     EXPECT_FALSE(p.printerName.empty());
     for (const auto& help : p.helpLines)
         EXPECT_LE(help.size() - static_cast<std::size_t>(std::count(help.begin(), help.end(), '|')),
@@ -126,7 +144,9 @@ TEST(BundledProfiles, EpsonFx9Pin) {
                    {'M', "ESC k 1"},
                    {'N', "ESC U 1"},
                    {'O', "ESC E ESC G"},
-                   {'P', "ESC E ESC - 1"}}});
+                   {'P', "ESC E ESC - 1"}},
+                  "ESC * 1",
+                  9});
 }
 
 TEST(BundledProfiles, EpsonLq24Pin) {
@@ -146,7 +166,9 @@ TEST(BundledProfiles, EpsonLq24Pin) {
                    {'E', "ESC w 1"}, {'F', "ESC S 0"}, {'G', "ESC S 1"},     {'H', "SO"},
                    {'I', "ESC p 1"}, {'J', "ESC x 1"}, {'K', "ESC x 0"},     {'L', "ESC k 0"},
                    {'M', "ESC k 1"}, {'N', "ESC U 1"}, {'O', "ESC E ESC G"}, {'P', "ESC E ESC - 1"},
-                   {'Q', "ESC k 2"}, {'R', "ESC k 3"}, {'S', "ESC k 4"},     {'T', "ESC q 1"}}});
+                   {'Q', "ESC k 2"}, {'R', "ESC k 3"}, {'S', "ESC k 4"},     {'T', "ESC q 1"}},
+                  "ESC * 39",
+                  24});
 }
 
 TEST(BundledProfiles, IbmProprinter) {
@@ -176,7 +198,9 @@ TEST(BundledProfiles, IbmProprinter) {
                    {'O', "ESC E ESC G"},
                    {'P', "ESC E ESC - 1"},
                    {'Q', "ESC _ 1"},
-                   {'R', "ESC G ESC - 1"}}});
+                   {'R', "ESC G ESC - 1"}},
+                  "ESC L",
+                  9});
 }
 
 TEST(BundledProfiles, PlainHasNoCodesAndOnePitch) {
@@ -192,7 +216,7 @@ TEST(BundledLabels, ReadBackAndFitTheirPitches) {
     struct Case {
         const char* file;
         int lineCount;
-    } cases[] = {{"ADDRESS.LBL", 5}, {"ASSET.LBL", 6}, {"MAILING.LBL", 5}};
+    } cases[] = {{"ADDRESS.LBL", 5}, {"ASSET.LBL", 6}, {"ASSETBAR.LBL", 6}, {"MAILING.LBL", 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         std::string file = test::readFile(kExamples / c.file);

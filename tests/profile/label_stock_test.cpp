@@ -17,9 +17,14 @@ std::string fileText(const std::string& relative) {
     return s.str();
 }
 
-// The bundled 9-pin profile with lines after its line 78.
+// The first 78 lines of the bundled 9-pin profile, then section.
 PrinterProfile withSection(const std::string& section) {
-    TextReader reader(fileText("examples/epson-fx-9pin.cfg") + section);
+    std::string text = fileText("examples/epson-fx-9pin.cfg");
+    std::size_t end = 0;
+    for (int n = 0; n < 78; ++n)
+        end = text.find("\r\n", end) + 2;
+    text.resize(end);
+    TextReader reader(text + section);
     return parsePrinterProfile(reader, "p.cfg");
 }
 

@@ -97,13 +97,19 @@ TEST(ProfileOptions, TypedValuesNameTheFileAndLineWhenWrong) {
 TEST(ProfileOptions, FollowLine78OfAProfile) {
     const std::string bundled = std::string(TAGWELL_SOURCE_DIR) + "/examples/epson-fx-9pin.cfg";
     std::ifstream in(bundled, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    TextReader plain(text.str());
+    std::stringstream whole;
+    whole << in.rdbuf();
+    // Its first 78 lines: the profile as the old readers knew it.
+    std::string text = whole.str();
+    std::size_t end = 0;
+    for (int n = 0; n < 78; ++n)
+        end = text.find("\r\n", end) + 2;
+    text.resize(end);
+    TextReader plain(text);
     PrinterProfile old = parsePrinterProfile(plain, "p.cfg");
     EXPECT_TRUE(old.options.warnings().empty());
 
-    TextReader extended(text.str() + "Nonsense: 1\r\n\x1a");
+    TextReader extended(text + "Nonsense: 1\r\n\x1a");
     PrinterProfile p = parsePrinterProfile(extended, "p.cfg");
     EXPECT_EQ(p.resetCode, old.resetCode);
     EXPECT_EQ(p.styleCodes, old.styleCodes);

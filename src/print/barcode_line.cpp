@@ -1,0 +1,336 @@
+#include "print/barcode_line.h"
+
+#include "label/label_design.h"
+#include "label/line_geometry.h"
+#include "print/compose.h"
+#include "print/merge_source.h"
+#include "profile/printer_profile.h"
+#include "textio/numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tagwell {
+
+namespace {
+
+constexpr char kEsc = 27;
+
+std::string trimmed(std::string_view s) {
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return std::string(s);
+}
+
+// ESC J n, as many as a long move needs.
+void appendFeed(std::string& out, int steps) {
+    while (steps > 0) {
+        int n = std::min(steps, 255);
+        out += kEsc;
+        out += 'J';
+        out += static_cast<char>(n);
+        steps -= n;
+    }
+}
+
+} // namespace
+
+int barcodeModuleColumns(int dpi) {
+    // 0.42 mm is 1/60 inch: 2 columns at 120 dpi, 3 at 180.
+    return std::max(2, (dpi + 59) / 60);
+}
+
+Result<std::string> barcodeData(std::string_view text, std::optional<std::int64_t> value) {
+    std::size_t open = text.find('|');
+    std::size_t close = open == std::string_view::npos ? open : text.find('|', open + 1);
+    if (close == std::string_view::npos || !value) return trimmed(text);
+    const std::size_t width = close - open - 1;
+    std::int64_t v = *value;
+    std::uint64_t magnitude =
+        v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    std::string digits = std::to_string(magnitude);
+    std::string number = (v < 0 ? "-" : "") + digits;
+    if (number.size() > width)
+        return fail("the serial number " + number + " is wider than its field \"" +
+                    std::string(text.substr(open, close - open + 1)) + "\" (" +
+                    std::to_string(width) + (width == 1 ? " character" : " characters") +
+                    "), and a barcode is never cut");
+    std::string padded = (v < 0 ? "-" : "") + std::string(width - number.size(), '0') + digits;
+    std::string out(text.substr(0, open));
+    out += padded;
+    out += text.substr(close + 1);
+    return trimmed(out);
+}
+
+int lineHalfSteps(bool sixth, const BitImageMode& mode) {
+    return sixth ? mode.feedsPerInch() / 3 : mode.feedsPerInch() / 4;
+}
+
+BarcodeBlock barcodeBlock(const LabelDesign& design, int line) {
+    BarcodeBlock block{line, 1};
+    int last = std::clamp<int>(design.lineCount, 0, kLabelSlots);
+    while (line + block.lines <= last && design.line(line + block.lines).text.empty())
+        ++block.lines;
+    return block;
+}
+
+Status BarcodeLine::prepare(const BarcodeSetup& setup, const PrinterProfile& profile,
+                            const PitchTable& table) {
+    setup_ = setup;
+    table_ = table;
+    for (int k = 1; k <= kPitchCount; ++k) {
+        const PitchEntry& entry = profile.pitches[static_cast<std::size_t>(k - 1)];
+        cpi_[static_cast<std::size_t>(k)] = entry.cpi;
+        selectCodes_[static_cast<std::size_t>(k)] = entry.selectCode;
+    }
+    const BitImageMode& mode = setup.mode;
+    x_ = barcodeModuleColumns(mode.dpi);
+    labelColumns_ = static_cast<int>(std::lround(kLabelWidthInches * mode.dpi));
+    text_ = setup.kind.textUnder;
+    const int first = setup.block.first;
+    if (text_ && setup.block.lines < 2)
+        return fail("the text under the bars needs an empty line under the barcode's line");
+    const int barLines = setup.block.lines - (text_ ? 1 : 0);
+    int bars = 0;
+    for (int n = first; n < first + barLines; ++n)
+        bars += lineHalfSteps(setup.sixth[static_cast<std::size_t>(n - 1)], mode);
+    if (bars < mode.feedsPerInch() / 2)
+        return fail(std::string("the bars need 1/4 inch: leave the line under the barcode's "
+                                "empty") +
+                    (text_ ? ", and one more for the text" : ""));
+    auto k = table.fit(setup.pitch, 1);
+    if (!k) return fail("pitch is not one of 1 to 8");
+    double cpi = cpi_[static_cast<std::size_t>(*k)];
+    rightStart_ = labelColumns_;
+    if (cpi > 0) {
+        double inches = table.labelAt(*k, 1) / cpi;
+        rightStart_ = std::max(labelColumns_, static_cast<int>(std::lround(inches * mode.dpi)));
+    }
+
+    planBands(bars);
+    return {};
+}
+
+void BarcodeLine::planBands(int bars) {
+    const BitImageMode& mode = setup_.mode;
+    // Bands of exactly their height follow one another with no white row
+    // between them. On a 24-pin head an odd count of 1/8-inch lines leaves
+    // half a step of 1/180: the printer's own 1/8-inch line feed (22.5
+    // steps, one and a half dot rows less than a band) makes it, as the
+    // first move, and every other move is ESC J.
+    bands_.clear();
+    const int dotHalves = 2 * mode.dotFeeds();
+    const int bandHalves = 2 * mode.bandFeeds();
+    const int eighth = mode.feedsPerInch() / 4;
+    bool halfStep = bars % 2 != 0;
+    int pos = 0;
+    for (;;) {
+        int dots = std::min(mode.dots, (bars - pos) / dotHalves);
+        if (dots <= 0) break;
+        Band band;
+        band.dots = dots;
+        int step = halfStep && bands_.empty() ? eighth : bandHalves;
+        int next = pos + step;
+        bool last = next >= bars || (bars - next) / dotHalves <= 0;
+        int move = last ? bars - pos : step;
+        if (halfStep) {
+            band.move = setup_.eighthLine + "\r\n";
+            move -= eighth;
+            halfStep = false;
+        }
+        appendFeed(band.move, move / 2);
+        bands_.push_back(std::move(band));
+        if (last) break;
+        pos = next;
+    }
+}
+
+int BarcodeLine::symbolColumns(const BarcodeModules& m) const {
+    return (m.width + 2 * kQuietModules) * x_;
+}
+
+int BarcodeLine::symbolLeft(const BarcodeModules& m) const {
+    return setup_.centred ? std::max(0, (labelColumns_ - symbolColumns(m)) / 2) : 0;
+}
+
+Status BarcodeLine::encodeInto(std::string_view data, BarcodeModules& out) const {
+    if (Status ok = encoder_.encode(setup_.kind.symbology, data, out); !ok) return ok;
+    int columns = symbolColumns(out);
+    if (columns > labelColumns_) {
+        char inches[32];
+        std::snprintf(inches, sizeof inches, "%.2f",
+                      static_cast<double>(columns) / setup_.mode.dpi);
+        return fail("the " + std::string(symbologyName(setup_.kind.symbology)) + " of \"" +
+                    std::string(data) + "\" needs " + inches +
+                    " inches with its quiet zones, and the label is 3.5 wide; a barcode is "
+                    "never cut");
+    }
+    return {};
+}
+
+Status BarcodeLine::check(std::string_view data) const {
+    return encodeInto(data, left_);
+}
+
+void BarcodeLine::drawSymbol(const BarcodeModules& m, int base,
+                             std::vector<unsigned char>& ink) const {
+    const int bars = base + kQuietModules * x_;
+    // Each bar one column narrower than its modules: ink spreads.
+    for (const BarRun& run : m.bars) {
+        auto from = static_cast<std::size_t>(bars + run.start * x_);
+        std::fill_n(ink.begin() + static_cast<std::ptrdiff_t>(from), run.width * x_ - 1, 1);
+    }
+}
+
+Status BarcodeLine::append(std::string& out, std::string_view left,
+                           const std::optional<std::string>& right) const {
+    if (Status ok = encodeInto(left, left_); !ok) return ok;
+    if (right)
+        if (Status ok = encodeInto(*right, right_); !ok) return ok;
+    const int leftBase = symbolLeft(left_);
+    const int rightBase = right ? rightStart_ + symbolLeft(right_) : 0;
+    auto end = [&](const BarcodeModules& m, int base) {
+        return base + (kQuietModules + m.width) * x_;
+    };
+    const int columns = right ? end(right_, rightBase) : end(left_, leftBase);
+    ink_.assign(static_cast<std::size_t>(columns), 0);
+    drawSymbol(left_, leftBase, ink_);
+    if (right) drawSymbol(right_, rightBase, ink_);
+
+    const BitImageMode& mode = setup_.mode;
+    const auto perColumn = static_cast<std::size_t>(mode.bytesPerColumn());
+    out += setup_.firstCodes;
+    out += "\x1bU\x01";
+    for (std::size_t b = 0; b < bands_.size(); ++b) {
+        const Band& band = bands_[b];
+        unsigned char on[3] = {0, 0, 0};
+        for (int d = 0; d < band.dots; ++d)
+            on[d / 8] = static_cast<unsigned char>(on[d / 8] | (0x80 >> (d % 8)));
+        out += '\r';
+        out += mode.command;
+        out += static_cast<char>(columns & 0xFF);
+        out += static_cast<char>(columns >> 8);
+        std::size_t at = out.size();
+        out.resize(at + ink_.size() * perColumn);
+        char* p = out.data() + at;
+        for (unsigned char i : ink_)
+            for (std::size_t k = 0; k < perColumn; ++k)
+                *p++ = static_cast<char>(i ? on[k] : 0);
+        if (b + 1 == bands_.size()) out += std::string_view("\x1bU\0", 3);
+        out += band.move;
+    }
+    // The blank line after a row moves as far as the last line's spacing says.
+    if (text_)
+        appendText(out, leftBase, right ? &right_ : nullptr, rightBase);
+    else
+        out += setup_.lastSpacing;
+    return {};
+}
+
+void BarcodeLine::appendText(std::string& out, int leftBase, const BarcodeModules* right,
+                             int rightBase) const {
+    const std::string& text = left_.text;
+    auto k = table_.fit(setup_.pitch, text.size());
+    int pitch = k.value_or(1);
+    auto width = static_cast<std::size_t>(table_.charsPerLine(pitch));
+    const bool two = setup_.across == 2;
+    std::string field(table_.fieldSize(pitch, two ? 2 : 1), ' ');
+    const auto rightAt = static_cast<std::size_t>(table_.labelAt(pitch, 1));
+    const double cpi = cpi_[static_cast<std::size_t>(pitch)];
+    // Centred under its symbol, within its label.
+    auto place = [&](const BarcodeModules& m, int base, std::size_t labelStart) {
+        const std::string& t = m.text;
+        double middle = (base + symbolColumns(m) / 2.0) * cpi / setup_.mode.dpi;
+        long at = std::lround(middle - static_cast<double>(t.size()) / 2);
+        long room = static_cast<long>(width) - static_cast<long>(t.size());
+        at = std::clamp(at, 0L, std::max(0L, room));
+        auto from = labelStart + static_cast<std::size_t>(at);
+        if (from >= field.size()) return;
+        std::copy_n(t.begin(), std::min(t.size(), field.size() - from),
+                    field.begin() + static_cast<std::ptrdiff_t>(from));
+    };
+    place(left_, leftBase, 0);
+    if (right) place(*right, rightBase - rightStart_, rightAt);
+    out += setup_.textLineCodes;
+    out += selectCodes_[static_cast<std::size_t>(pitch)];
+    out += setup_.styleCodes;
+    out += field;
+    out += kCrLf;
+}
+
+BarcodeSetup barcodeSetup(const LabelDesign& design, int line, const BarcodeKind& kind,
+                          const BitImageMode& mode, const PrinterProfile& profile, int across,
+                          long labelCount) {
+    const LabelLine& l = design.line(line);
+    BarcodeSetup setup;
+    setup.kind = kind;
+    setup.mode = mode;
+    setup.block = barcodeBlock(design, line);
+    setup.lineCount = design.lineCount;
+    setup.centred = l.center == "Y";
+    setup.across = across;
+    setup.labelCount = labelCount;
+    setup.pitch = pitchNumber(l);
+    for (char c : l.styles) {
+        std::size_t pos = kStyleLetters.find(c);
+        if (pos != std::string_view::npos) setup.styleCodes += profile.styleCodes[pos];
+    }
+    auto spacing = [&](int n) {
+        return profile.stock.sixthLine(design.lineCount, n) ? profile.sixLpiCode
+                                                            : profile.eightLpiCode;
+    };
+    for (int n = 1; n <= kLabelSlots; ++n)
+        setup.sixth[static_cast<std::size_t>(n - 1)] = profile.stock.sixthLine(design.lineCount, n);
+    const int last = line + setup.block.lines - 1;
+    setup.firstCodes = profile.resetSequence() + spacing(line);
+    setup.textLineCodes = profile.resetSequence() + spacing(last);
+    setup.lastSpacing = spacing(last);
+    setup.eighthLine = profile.eightLpiCode;
+    return setup;
+}
+
+Status checkBarcodeLine(const LabelDesign& design, int line, const PrinterProfile& profile) {
+    const LabelLine& l = design.line(line);
+    auto kind = readBarcodeKind(l.styles);
+    if (!kind) return fail(kind.reason());
+    if (!*kind) return {};
+    // A line with no text is no barcode: it prints nothing, as before.
+    MergeDirective merge = findMergeDirective(design);
+    bool merged = merge.directiveLine > 0 && line >= merge.directiveLine &&
+                  line < merge.directiveLine + std::max(1, merge.linesPerRecord);
+    if (l.text.empty() && !merged) return {};
+    auto mode = bitImageMode(profile);
+    if (!mode) return fail("barcodes cannot print: " + mode.reason());
+    BarcodeLine barcode;
+    if (Status room = barcode.prepare(barcodeSetup(design, line, **kind, *mode, profile, 1, 1),
+                                      profile, PitchTable(profile));
+        !room)
+        return room;
+    if (merged) return {};
+    std::optional<std::int64_t> serial;
+    if (auto start = serialStart(l.text)) serial = start->roundedPlus(0);
+    auto data = barcodeData(l.text, serial);
+    if (!data) return fail(data.reason());
+    if (Status s = barcode.check(*data); !s) return s;
+    // A check digit typed once is wrong for the next serial number.
+    const Symbology sym = kind->value().symbology;
+    const bool checkDigitGiven = (sym == Symbology::Ean13 && data->size() == 13) ||
+                                 (sym == Symbology::Ean8 && data->size() == 8) ||
+                                 (sym == Symbology::UpcA && data->size() == 12);
+    if (serial && checkDigitGiven)
+        return fail("with a serial number the check digit changes from label to label: give "
+                    "the digits without it, and it is added");
+    return {};
+}
+
+LineFault checkDesignBarcodes(const LabelDesign& design, const PrinterProfile& profile) {
+    int last = std::clamp<int>(design.lineCount, 0, kLabelSlots);
+    for (int n = 1; n <= last; ++n)
+        if (Status s = checkBarcodeLine(design, n, profile); !s) return {n, s.reason()};
+    return {};
+}
+
+} // namespace tagwell

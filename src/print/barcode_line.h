@@ -1,0 +1,122 @@
+// A barcode line as printed: bit-image bands over its line and the empty
+// lines under it, the data taken from its text (serial field zero-padded),
+// and on request the data under the bars on the last of those lines.
+#pragma once
+
+#include "label/barcode_kind.h"
+#include "print/barcode_symbol.h"
+#include "print/compose.h"
+#include "profile/bit_image.h"
+#include "base/result.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tagwell {
+
+struct LabelDesign;
+
+// The narrowest bar (X) in columns: at least 0.42 mm, and 2 columns at the
+// least, since each bar prints one column narrower than its modules.
+int barcodeModuleColumns(int dpi);
+inline constexpr int kQuietModules = 10; // white on either side, in X
+
+// The barcode's data for a label: the text with its first serial field
+// written as value zero-padded to the width between the bars (a value that
+// needs more is refused), blanks at either end removed.
+Result<std::string> barcodeData(std::string_view text, std::optional<std::int64_t> value);
+
+// A line's height in feed steps times two (1/432 inch on a 9-pin head,
+// 1/360 on a 24-pin): 1/8 inch is 22.5 steps of 1/180.
+int lineHalfSteps(bool sixth, const BitImageMode& mode);
+
+// The lines a barcode takes: its own and the empty lines under it.
+struct BarcodeBlock {
+    int first = 1; // the barcode's line, from 1
+    int lines = 1; // with the empty lines under it
+};
+BarcodeBlock barcodeBlock(const LabelDesign& design, int line);
+
+// What stays the same for every label of a pass.
+struct BarcodeSetup {
+    BarcodeKind kind;
+    BitImageMode mode;
+    BarcodeBlock block;
+    int lineCount = 5;
+    bool centred = false;
+    int across = 1;
+    long labelCount = 1;
+    long pitch = 1;               // the line's pitch value, for the text and the right label
+    std::string styleCodes;       // of the line, sent with its text under the bars
+    std::string firstCodes;       // reset and spacing code of the barcode's line
+    std::string textLineCodes;    // reset and spacing code of the line the text takes
+    ControlCode eighthLine;       // the profile's 1/8-inch spacing, for the half step
+    ControlCode lastSpacing;      // that of the last line taken, in force after the block
+    std::array<bool, 12> sixth{}; // line n (from 1) at [n - 1] is spaced 1/6 inch
+};
+
+class BarcodeLine {
+  public:
+    // A failure when the design leaves too little room: under 1/4 inch of
+    // bars, or no line for the text.
+    Status prepare(const BarcodeSetup& setup, const PrinterProfile& profile,
+                   const PitchTable& table);
+    // Appends the whole block for one row, each label's data given (right:
+    // empty for a row with one label). On failure nothing is appended.
+    Status append(std::string& out, std::string_view left,
+                  const std::optional<std::string>& right) const;
+    // Checks data as append would, without composing.
+    Status check(std::string_view data) const;
+
+  private:
+    struct Band {
+        int dots = 0;     // dot rows printed, from the top
+        std::string move; // the paper move after it
+    };
+    Status encodeInto(std::string_view data, BarcodeModules& out) const;
+    // The bands and moves of bars that many half steps tall.
+    void planBands(int bars);
+    int symbolColumns(const BarcodeModules& m) const;
+    // Where a symbol's quiet zone begins within its label, in columns.
+    int symbolLeft(const BarcodeModules& m) const;
+    void drawSymbol(const BarcodeModules& m, int base, std::vector<unsigned char>& ink) const;
+    void appendText(std::string& out, int leftBase, const BarcodeModules* right,
+                    int rightBase) const;
+
+    BarcodeSetup setup_;
+    PitchTable table_;
+    std::array<float, 9> cpi_{};
+    std::array<ControlCode, 9> selectCodes_{};
+    int x_ = 2;
+    int labelColumns_ = 420;
+    int rightStart_ = 432; // where the right label begins, in columns
+    std::vector<Band> bands_;
+    bool text_ = false;
+    mutable BarcodeEncoder encoder_;
+    mutable BarcodeModules left_, right_;
+    mutable std::vector<unsigned char> ink_;
+};
+
+// The setup of line n (a barcode of that kind) as the design stands.
+BarcodeSetup barcodeSetup(const LabelDesign& design, int line, const BarcodeKind& kind,
+                          const BitImageMode& mode, const PrinterProfile& profile, int across,
+                          long labelCount);
+
+// Whether line n (1 to lineCount) can print as the barcode it asks for, its
+// data being its text with the serial field's start number; no failure for
+// a line that is no barcode. A line that a merge record fills is checked for
+// its room only.
+Status checkBarcodeLine(const LabelDesign& design, int line, const PrinterProfile& profile);
+// The first failure of checkBarcodeLine over the lines of the design, and its line.
+struct LineFault {
+    int line = 0; // 0: none
+    std::string reason;
+    long record = 0; // the merge record, from 1, when a merge run's record brought it
+};
+LineFault checkDesignBarcodes(const LabelDesign& design, const PrinterProfile& profile);
+
+} // namespace tagwell

@@ -1,0 +1,145 @@
+#include "print/barcode_symbol.h"
+
+#include <zint.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tagwell {
+
+namespace {
+
+int zintSymbology(Symbology symbology) {
+    switch (symbology) {
+    case Symbology::Code128: return BARCODE_CODE128;
+    case Symbology::Code39: return BARCODE_CODE39;
+    case Symbology::Ean13:
+    case Symbology::Ean8: return BARCODE_EANX;
+    case Symbology::UpcA: return BARCODE_UPCA;
+    case Symbology::Interleaved2of5: return BARCODE_C25INTER;
+    }
+    return BARCODE_CODE128;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool code39Carries(char c) {
+    return isDigit(c) || (c >= 'A' && c <= 'Z') ||
+           std::string_view("-. $/+%").find(c) != std::string_view::npos;
+}
+
+std::string shown(char c) {
+    auto u = static_cast<unsigned char>(c);
+    if (u >= 32 && u < 127) return std::string("\"") + c + "\"";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "byte %u", u);
+    return buf;
+}
+
+Failure cannotCarry(Symbology symbology, std::string_view data, std::size_t at) {
+    return fail(std::string(symbologyName(symbology)) + " cannot carry " + shown(data[at]) +
+                " (character " + std::to_string(at + 1) + " of \"" + std::string(data) + "\")");
+}
+
+// The check digit of the EAN/UPC family for the digits before it.
+char eanCheckDigit(std::string_view digits) {
+    int sum = 0;
+    // From the right, the digits next to the check digit weigh 3.
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+        int d = digits[digits.size() - 1 - k] - '0';
+        sum += k % 2 == 0 ? 3 * d : d;
+    }
+    return static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
+// Lengths an EAN/UPC symbology takes: without and with its check digit.
+std::pair<std::size_t, std::size_t> eanLengths(Symbology symbology) {
+    switch (symbology) {
+    case Symbology::Ean13: return {12, 13};
+    case Symbology::Ean8: return {7, 8};
+    default: return {11, 12};
+    }
+}
+
+} // namespace
+
+Status checkBarcodeData(Symbology symbology, std::string_view data) {
+    const std::string name(symbologyName(symbology));
+    if (data.empty()) return fail(name + " has no data to carry (the line is empty)");
+    for (std::size_t at = 0; at < data.size(); ++at)
+        if (static_cast<unsigned char>(data[at]) > 127)
+            return fail("barcodes carry ASCII only: " + shown(data[at]) + " (character " +
+                        std::to_string(at + 1) + " of the data) is not");
+    switch (symbology) {
+    case Symbology::Code128: return {};
+    case Symbology::Code39:
+        for (std::size_t at = 0; at < data.size(); ++at)
+            if (!code39Carries(data[at])) return cannotCarry(symbology, data, at);
+        return {};
+    default: break;
+    }
+    for (std::size_t at = 0; at < data.size(); ++at)
+        if (!isDigit(data[at])) return cannotCarry(symbology, data, at);
+    if (symbology == Symbology::Interleaved2of5) {
+        if (data.size() % 2 != 0)
+            return fail(name + " carries an even number of digits; \"" + std::string(data) +
+                        "\" has " + std::to_string(data.size()));
+        return {};
+    }
+    auto [bare, checked] = eanLengths(symbology);
+    if (data.size() != bare && data.size() != checked)
+        return fail(name + " carries " + std::to_string(bare) + " digits, or " +
+                    std::to_string(checked) + " with the check digit; \"" + std::string(data) +
+                    "\" has " + std::to_string(data.size()));
+    if (data.size() == checked) {
+        char expected = eanCheckDigit(data.substr(0, bare));
+        if (data.back() != expected)
+            return fail(name + " check digit of \"" + std::string(data) + "\" is " + data.back() +
+                        ", not " + expected);
+    }
+    return {};
+}
+
+void BarcodeEncoder::Deleter::operator()(zint_symbol* s) const {
+    ZBarcode_Delete(s);
+}
+
+BarcodeEncoder::BarcodeEncoder() : symbol_(ZBarcode_Create()) {}
+BarcodeEncoder::~BarcodeEncoder() = default;
+BarcodeEncoder::BarcodeEncoder(BarcodeEncoder&&) noexcept = default;
+BarcodeEncoder& BarcodeEncoder::operator=(BarcodeEncoder&&) noexcept = default;
+
+Status BarcodeEncoder::encode(Symbology symbology, std::string_view data, BarcodeModules& out) {
+    if (Status ok = checkBarcodeData(symbology, data); !ok) return ok;
+    zint_symbol* s = symbol_.get();
+    if (!s) return fail("the barcode library could not start");
+    ZBarcode_Clear(s);
+    s->symbology = zintSymbology(symbology);
+    s->input_mode = DATA_MODE;
+    s->option_1 = -1;
+    s->option_2 = 0;
+    s->option_3 = 0;
+    int error = ZBarcode_Encode(s, reinterpret_cast<const unsigned char*>(data.data()),
+                                static_cast<int>(data.size()));
+    if (error >= ZINT_ERROR || s->rows < 1)
+        return fail(std::string(symbologyName(symbology)) + ": " + s->errtxt);
+    // Every row of a linear symbol is the same; the first is the symbol.
+    out.bars.clear();
+    const unsigned char* row = s->encoded_data[0];
+    int start = -1;
+    for (int c = 0; c <= s->width; ++c) {
+        bool ink = c < s->width && ((row[c >> 3] >> (c & 7)) & 1);
+        if (ink && start < 0) start = c;
+        if (!ink && start >= 0) {
+            out.bars.push_back({start, c - start});
+            start = -1;
+        }
+    }
+    out.width = s->width;
+    out.text.assign(reinterpret_cast<const char*>(s->text));
+    return {};
+}
+
+} // namespace tagwell

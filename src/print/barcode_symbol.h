@@ -1,0 +1,58 @@
+// A barcode's modules, encoded by libzint: check digits, code sets and the
+// EAN/UPC rules are the library's; what tagwell refuses first is checked
+// here, so that a message names the character and where it is.
+#pragma once
+
+#include "label/barcode_kind.h"
+#include "base/result.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct zint_symbol;
+
+namespace tagwell {
+
+// One bar: where it starts and how wide it is, in modules.
+struct BarRun {
+    int start = 0;
+    int width = 0;
+    friend bool operator==(const BarRun&, const BarRun&) = default;
+};
+
+struct BarcodeModules {
+    int width = 0;            // modules from the first bar to the end of the last
+    std::vector<BarRun> bars; // left to right
+    std::string text;         // as printed under the bars (check digits added)
+};
+
+// Keeps one libzint symbol, so that a run encodes without allocating.
+class BarcodeEncoder {
+  public:
+    BarcodeEncoder();
+    ~BarcodeEncoder();
+    BarcodeEncoder(BarcodeEncoder&&) noexcept;
+    BarcodeEncoder& operator=(BarcodeEncoder&&) noexcept;
+    BarcodeEncoder(const BarcodeEncoder&) = delete;
+    BarcodeEncoder& operator=(const BarcodeEncoder&) = delete;
+
+    // The modules of data in the symbology, into out (whose memory it
+    // keeps); a failure names what the symbology cannot carry.
+    Status encode(Symbology symbology, std::string_view data, BarcodeModules& out);
+
+  private:
+    struct Deleter {
+        void operator()(zint_symbol* s) const;
+    };
+    std::unique_ptr<zint_symbol, Deleter> symbol_;
+};
+
+// What a symbology refuses before encoding: a character it cannot carry
+// (named, with its place from 1), a length it does not take, an odd digit
+// count for Interleaved 2 of 5. Empty data is refused by every symbology.
+Status checkBarcodeData(Symbology symbology, std::string_view data);
+
+} // namespace tagwell
