@@ -3,11 +3,11 @@
 // and on request the data under the bars on the last of those lines.
 #pragma once
 
+#include "base/result.h"
 #include "label/barcode_kind.h"
 #include "print/barcode_symbol.h"
 #include "print/compose.h"
 #include "profile/bit_image.h"
-#include "base/result.h"
 
 #include <array>
 #include <cstdint>

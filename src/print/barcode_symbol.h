@@ -3,8 +3,8 @@
 // here, so that a message names the character and where it is.
 #pragma once
 
-#include "label/barcode_kind.h"
 #include "base/result.h"
+#include "label/barcode_kind.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,8 +2,8 @@
 // "Bit image" and "Head" lines, or what its command family implies.
 #pragma once
 
-#include "profile/printer_profile.h"
 #include "base/result.h"
+#include "profile/printer_profile.h"
 
 #include <string>
 #include <string_view>
