@@ -24,7 +24,8 @@ namespace {
 
 constexpr const char* kPictureFooter = R"(
 The picture shows continuous label stock: labels 3.5 inches wide, one inch
-from row to row, two across side by side when the run prints two across,
+from row to row (or the profile's stock), side by side when the run prints
+more than one across,
 each character at its column and pitch in the dots of a 9-pin head, bold,
 italic, underlined, wide and tall as the codes say. The codes are read as
 an ESC/P or IBM Proprinter printer reads them, with the profile's reset,

@@ -78,6 +78,9 @@ std::string LabelStock::describe() const {
 
 LabelStock LabelStock::fromOptions(const ProfileOptions& options) {
     LabelStock stock;
+    for (const char* key :
+         {"Label width", "Row pitch", "Label gap", "Labels across", "Line length"})
+        stock.fromKeys = stock.fromKeys || options.has(key);
     stock.width = options.number("Label width", stock.width, 0.5, 9.9);
     const double row = options.number("Row pitch", 1.0, 2 / 6.0, 13 / 6.0);
     stock.rowSixths = static_cast<int>(std::lround(row * 6));

@@ -22,6 +22,7 @@ struct LabelStock {
     std::optional<double> gap;
     int across = 2;                   // labels side by side on the stock
     std::optional<double> lineLength; // the printer's line, inches
+    bool fromKeys = false;            // the profile names a stock of its own
 
     // Characters of one label at cpi: cpi x width, halves to even; 0 for a
     // cpi of 0 or less.

@@ -48,17 +48,17 @@ int legendScale(int dpi) {
     return std::max(1, static_cast<int>(std::lround(dpi / 100.0)));
 }
 
-double labelsWidth(int across) {
-    return across == 2 ? kAcrossPitchInches + kLabelWidthInches : kLabelWidthInches;
+double labelsWidth(const StockLayout& l) {
+    return (l.across - 1) * l.acrossPitch + l.labelWidth;
 }
 
 int pictureWidth(const StockLayout& l) {
-    return static_cast<int>(std::lround((2 * kLinerMarginInches + labelsWidth(l.across)) * l.dpi));
+    return static_cast<int>(std::lround((2 * kLinerMarginInches + labelsWidth(l)) * l.dpi));
 }
 
 int stockHeight(const StockLayout& l) {
     return static_cast<int>(
-        std::lround((kTopMarginInches + static_cast<double>(l.labelRows)) * l.dpi));
+        std::lround((kTopMarginInches + static_cast<double>(l.labelRows) * l.rowPitch) * l.dpi));
 }
 
 struct Canvas {
@@ -168,6 +168,19 @@ double bandLanding(double y) {
     double phase = std::fmod(std::max(0.0, y), kPeriod) / kPeriod; // 0..1
     double tri = phase < 0.5 ? 2 * phase : 2 - 2 * phase;
     return tri / 216;
+}
+
+StockLayout StockLayout::of(const LabelStock& stock, int dpi, int across, long labelRows) {
+    StockLayout l;
+    l.dpi = dpi;
+    l.across = across;
+    l.labelRows = labelRows;
+    l.labelWidth = stock.width;
+    l.rowPitch = stock.rowSixths / 6.0;
+    l.labelHeight = l.rowPitch - kTopMarginInches;
+    // A gap by the original rule is where the original stock's labels lie.
+    l.acrossPitch = stock.gap ? stock.width + *stock.gap : stock.width - 3.5 + kAcrossPitchInches;
+    return l;
 }
 
 int StockLayout::px(double x) const {
@@ -285,11 +298,11 @@ bool LabelPicture::inside(const Placement& p, const Bounds& b) const {
 
 bool LabelPicture::inside(long label, const Bounds& b) const {
     const double eps = 1e-6;
-    const double top = static_cast<double>(label);
-    if (b.minY < top - eps || b.maxY > top + kLabelHeightInches + eps) return false;
+    const double top = static_cast<double>(label) * layout_.rowPitch;
+    if (b.minY < top - eps || b.maxY > top + layout_.labelHeight + eps) return false;
     for (int col = 0; col < layout_.across; ++col) {
-        double left = col * kAcrossPitchInches;
-        if (b.minX >= left - kEdgeSlack && b.maxX <= left + kLabelWidthInches + kEdgeSlack)
+        double left = col * layout_.acrossPitch;
+        if (b.minX >= left - kEdgeSlack && b.maxX <= left + layout_.labelWidth + kEdgeSlack)
             return true;
     }
     return false;
@@ -391,10 +404,10 @@ void LabelPicture::drawStock(RgbImage& img) const {
     const int line = std::max(1, layout_.dpi / 100);
     for (long row = 0; row < layout_.labelRows; ++row)
         for (int col = 0; col < layout_.across; ++col) {
-            int x0 = layout_.px(col * kAcrossPitchInches);
-            int x1 = layout_.px(col * kAcrossPitchInches + kLabelWidthInches);
-            int y0 = layout_.py(static_cast<double>(row));
-            int y1 = layout_.py(static_cast<double>(row) + kLabelHeightInches);
+            int x0 = layout_.px(col * layout_.acrossPitch);
+            int x1 = layout_.px(col * layout_.acrossPitch + layout_.labelWidth);
+            int y0 = layout_.py(static_cast<double>(row) * layout_.rowPitch);
+            int y1 = layout_.py(static_cast<double>(row) * layout_.rowPitch + layout_.labelHeight);
             cv.fill(x0 - line, y0 - line, x1 + line, y1 + line, kOutline);
             cv.fill(x0, y0, x1, y1, kLabel);
         }

@@ -17,13 +17,16 @@
 
 namespace tagwell {
 
-// The stock: labels 3.5 in wide and 15/16 in tall, one inch from row to row;
-// two across, the second starts 3.6 in from the first (where a two-across
-// line's right label begins at every pitch).
+// The original stock: labels 3.5 in wide and 15/16 in tall, one inch from
+// row to row; two across, the second starts 3.6 in from the first (where a
+// two-across line's right label begins at every pitch). Another stock's
+// labels are 1/16 in shorter than its rows.
 inline constexpr double kLabelHeightInches = 15.0 / 16;
 inline constexpr double kAcrossPitchInches = 3.6;
 inline constexpr double kLinerMarginInches = 0.5; // tractor strip, each side
 inline constexpr double kTopMarginInches = 1.0 / 16;
+
+struct LabelStock;
 
 struct RgbImage {
     int width = 0;
@@ -47,6 +50,13 @@ struct StockLayout {
     int dpi = 200;
     int across = 1;
     long labelRows = 1; // rows of labels drawn
+    // Inches: one label, from row to row and from label to label across.
+    double labelWidth = 3.5;
+    double labelHeight = kLabelHeightInches;
+    double rowPitch = 1;
+    double acrossPitch = kAcrossPitchInches;
+    // The stock's measures, the rest as given.
+    static StockLayout of(const LabelStock& stock, int dpi, int across, long labelRows);
     // Pixel position of a point given in inches from the first label's corner.
     int px(double x) const;
     int py(double y) const;

@@ -44,8 +44,46 @@ std::string inchText(double v) {
     std::snprintf(buf, sizeof buf, "%.2f", v);
     return buf;
 }
-// A line of the stream that runs past this is taken for a two-across line.
-constexpr double kTwoAcrossInches = 5.0;
+// A line of the stream that runs this far past a label's right edge is
+// taken for a line of one label more across (5 in on the original stock).
+constexpr double kPastTheLabelInches = 1.5;
+
+const char* acrossText(int across) {
+    static const char* const names[] = {"one", "two", "three", "four"};
+    return names[std::clamp(across, 1, 4) - 1];
+}
+
+// The labels across a stream's widest line shows: at least two may be
+// told on any stock, as on the original one.
+int acrossShown(double widest, const StockLayout& l, int stockAcross) {
+    int across = 1;
+    while (across < std::max(stockAcross, 2) &&
+           widest > (across - 1) * l.acrossPitch + l.labelWidth + kPastTheLabelInches)
+        ++across;
+    return across;
+}
+
+// "Stock: 4 across of 2.5 x 15/16 in labels on 1 in rows (10.3 in)."
+std::string stockLine(const LabelStock& stock, const StockLayout& l) {
+    auto inches = [](double v) {
+        // Odd eighths and sixteenths as the stock's makers write them (15/16,
+        // 1-7/16), the rest in decimals.
+        const long sixteenths = std::lround(v * 16);
+        if (std::fabs(v * 16 - static_cast<double>(sixteenths)) < 1e-9 && sixteenths % 4 != 0) {
+            long whole = sixteenths / 16, part = sixteenths % 16, den = 16;
+            while (part % 2 == 0)
+                part /= 2, den /= 2;
+            return (whole ? std::to_string(whole) + "-" : "") + std::to_string(part) + "/" +
+                   std::to_string(den);
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return std::string(text);
+    };
+    return "Stock: " + std::to_string(stock.across) + " across of " + inches(l.labelWidth) + " x " +
+           inches(l.labelHeight) + " in labels on " + inches(l.rowPitch) + " in rows (" +
+           inches(stock.stockWidth()) + " in).";
+}
 
 std::string rowsText(long n) {
     return std::to_string(n) + (n == 1 ? " row" : " rows");
@@ -63,8 +101,8 @@ std::string summaryLine(const std::string& printer, long firstRow, const RenderS
                                     : "rows " + std::to_string(first) + " to " +
                                           std::to_string(first + sum.rowsShown - 1)) +
                 " of " + (sum.countStopped ? "more than " : "") +
-                std::to_string(first - 1 + sum.rowsInRun) +
-                (sum.across == 2 ? ", two across" : ", one across");
+                std::to_string(first - 1 + sum.rowsInRun) + ", " + acrossText(sum.across) +
+                " across";
     return head + ".";
 }
 
@@ -165,14 +203,13 @@ RenderedPicture LabelRenderer::finish() {
 LabelPicture LabelRenderer::Impl::draw(RenderSummary& sum, std::vector<SymbolArea>& symbols) const {
     sum.rowsInRun = reader.rowCount();
     sum.rowsShown = std::min(options.rows, sum.rowsInRun);
-    sum.across =
-        options.across == 2 || (options.across == 0 && reader.widestLine() > kTwoAcrossInches) ? 2
-                                                                                               : 1;
-    StockLayout layout;
-    layout.dpi = options.dpi;
+    StockLayout layout = StockLayout::of(profile.stock, options.dpi, 1, 1);
+    sum.across = options.across > 0
+                     ? options.across
+                     : acrossShown(reader.widestLine(), layout, profile.stock.across);
     layout.across = sum.across;
     // Every row shown, and the labels that rows drifting down print onto.
-    auto reached = static_cast<long>(std::floor(lowest)) + 1;
+    auto reached = static_cast<long>(std::floor(lowest / layout.rowPitch)) + 1;
     layout.labelRows =
         std::clamp(std::max({sum.rowsShown, lastLabel + 1, reached}), 1L, options.rows + 1);
     LabelPicture picture(glyphs, layout);
@@ -181,7 +218,8 @@ LabelPicture LabelRenderer::Impl::draw(RenderSummary& sum, std::vector<SymbolAre
     for (const BitImage& im : images) {
         SymbolArea part;
         part.row = options.firstRow + im.row;
-        part.column = sum.across == 2 && im.x >= kAcrossPitchInches - 0.05 ? 1 : 0;
+        part.column = std::clamp(
+            static_cast<int>(std::floor((im.x + 0.05) / layout.acrossPitch)), 0, sum.across - 1);
         part.inches.right = -1;
         part.inside = picture.print(im, &part.inches);
         if (part.inches.right >= part.inches.left) gather(symbols, part);
@@ -193,6 +231,9 @@ std::vector<LegendLine> LabelRenderer::Impl::legend(const RenderSummary& sum, bo
                                                     const std::vector<SymbolArea>& symbols) const {
     std::vector<LegendLine> legend;
     legend.push_back({summaryLine(profile.printerName, options.firstRow, sum), false});
+    if (profile.stock.fromKeys)
+        legend.push_back(
+            {stockLine(profile.stock, StockLayout::of(profile.stock, options.dpi, 1, 1)), false});
     if (sum.outside > 0)
         legend.push_back({std::to_string(sum.outside) +
                               (sum.outside == 1 ? " character falls outside its label"
@@ -256,9 +297,10 @@ PixelBox pixelBox(const RenderedPicture& pic, const InkArea& area, double margin
 Status checkRenderOptions(const RenderOptions& options) {
     if (options.dpi < 30 || options.dpi > 600) return fail("--dpi must lie between 30 and 600");
     if (options.rows < 1 || options.rows > 1000) return fail("--rows must lie between 1 and 1000");
+    // A stream may turn out more across than asked.
     StockLayout layout;
     layout.dpi = options.dpi;
-    layout.across = options.across == 1 ? 1 : 2; // a stream may turn out two across
+    layout.across = options.across == 1 ? 1 : std::max(2, options.across);
     layout.labelRows = options.rows + 1;
     return LabelPicture::checkSize(layout, 8);
 }

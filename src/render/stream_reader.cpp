@@ -72,7 +72,7 @@ void StreamReader::markLine() {
     lineHasBytes_ = true;
     if (!rowStarted_) {
         rowStarted_ = true;
-        rowLabel_ = std::max(0L, y_ / kStepsPerInch);
+        rowLabel_ = std::max(0L, y_ / (kStepsPerInch * profile_.stock.rowSixths / 6));
     }
 }
 
