@@ -306,9 +306,13 @@ std::string composeRunBytes(LabelDesign& design, PrintRun& run, const PrinterPro
 }
 
 namespace {
-std::int64_t labelsOfPass(std::int32_t count, int across) {
-    const int rows = rowsFor(count, across);
-    return across == 2 && count == 1 ? 1 : std::int64_t{rows} * across;
+// Labels a pass prints: its rows filled, except that a count below the
+// labels across fills only as many; records across, its own count alone,
+// since the next record fills the rest of the row.
+std::int64_t labelsOfPass(std::int32_t count, int across, bool recordsAcross) {
+    if (count <= 0) return 0;
+    if (recordsAcross || count < across) return count;
+    return std::int64_t{rowsFor(count, across)} * across;
 }
 
 std::string counted(std::int64_t n, const char* one, const char* many) {
@@ -321,12 +325,12 @@ RunSize measureRun(PrintRun run, std::optional<MergeFile> mergeFile) {
     const MergeDirective& merge = run.merge;
     size.merged = mergeFile.has_value();
     if (!mergeFile) {
-        size.labels = labelsOfPass(run.labelCount, run.across);
+        size.labels = labelsOfPass(run.labelCount, run.across, false);
         return size;
     }
     size.endless = !merge.readsCount && merge.linesPerRecord <= 0 && !mergeFile->atEnd();
     if (size.endless) {
-        size.labels = labelsOfPass(run.labelCount, run.across);
+        size.labels = labelsOfPass(run.labelCount, run.across, merge.recordsAcross);
         return size;
     }
     // As the run goes: an empty file still gives one pass, with the directive's text.
@@ -339,7 +343,7 @@ RunSize measureRun(PrintRun run, std::optional<MergeFile> mergeFile) {
             if (record.count) run.labelCount = *record.count;
         }
         started = true;
-        const std::int64_t labels = labelsOfPass(run.labelCount, run.across);
+        const std::int64_t labels = labelsOfPass(run.labelCount, run.across, merge.recordsAcross);
         size.labels += labels;
         if (labels > 0) ++size.records;
     }

@@ -218,8 +218,8 @@ LabelPicture LabelRenderer::Impl::draw(RenderSummary& sum, std::vector<SymbolAre
     for (const BitImage& im : images) {
         SymbolArea part;
         part.row = options.firstRow + im.row;
-        part.column = std::clamp(
-            static_cast<int>(std::floor((im.x + 0.05) / layout.acrossPitch)), 0, sum.across - 1);
+        part.column = std::clamp(static_cast<int>(std::floor((im.x + 0.05) / layout.acrossPitch)),
+                                 0, sum.across - 1);
         part.inches.right = -1;
         part.inside = picture.print(im, &part.inches);
         if (part.inches.right >= part.inches.left) gather(symbols, part);

@@ -525,6 +525,7 @@ TEST(RunTitle, CountsWhatTheRunPrints) {
         const char* merge; // null: no merge file
         bool readsCount;
         const char* title;
+        bool recordsAcross = false;
     } cases[] = {
         {3, 2, nullptr, false, "A.LBL, 4 labels"},
         {1, 2, nullptr, false, "A.LBL, 1 label"},
@@ -532,12 +533,18 @@ TEST(RunTitle, CountsWhatTheRunPrints) {
         {1, 1, "Ann\r\nBo\r\nCy\r\n", false, "A.LBL, 3 labels, 3 records"},
         {9, 2, "2\r\nAnn\r\n0\r\nBo\r\n3\r\nCy\r\n", true, "A.LBL, 6 labels, 2 records"},
         {2, 1, "", false, "A.LBL, 2 labels, 1 record"}, // an empty file: one pass
+        {2, 3, nullptr, false, "A.LBL, 2 labels"},      // a count below the labels across
+        {7, 3, nullptr, false, "A.LBL, 9 labels"},
+        // Records across: blank labels at the end are not counted.
+        {1, 2, "Ann\r\nBo\r\nCy\r\n", false, "A.LBL, 3 labels, 3 records", true},
+        {9, 4, "2\r\nAnn\r\n0\r\nBo\r\n3\r\nCy\r\n", true, "A.LBL, 5 labels, 2 records", true},
     };
     for (const Case& c : cases) {
         PrintRun run;
         run.labelCount = c.count;
         run.across = c.across;
         run.merge.readsCount = c.readsCount;
+        run.merge.recordsAcross = c.recordsAcross;
         run.merge.linesPerRecord = 1;
         run.merge.directiveLine = 1;
         std::optional<MergeFile> file;
