@@ -34,7 +34,8 @@ void appendSerialLine(benchmark::State& state) {
     const PrinterProfile& p = profile();
     const LabelLine line{std::to_string(state.range(0)), "Y", "AD", "ACME No. |0001|"};
     const int across = static_cast<int>(state.range(1));
-    const LineRequest request{2, 5, across, 100000, 1};
+    const LineRequest request{
+        .lineNumber = 2, .lineCount = 5, .across = across, .labelCount = 100000};
     const PitchTable table(p);
     PreparedLine prepared;
     prepared.prepare(line.text, LineShape(line, request, p), request, table);
@@ -59,7 +60,8 @@ BENCHMARK(appendSerialLine)->ArgNames({"pitch", "across"})->ArgsProduct({{1, 2, 
 void prepareMergedLine(benchmark::State& state) {
     const PrinterProfile& p = profile();
     const LabelLine line{"1", "Y", "", ""};
-    const LineRequest request{3, 5, static_cast<int>(state.range(0)), 1, 1};
+    const LineRequest request{
+        .lineNumber = 3, .lineCount = 5, .across = static_cast<int>(state.range(0))};
     const PitchTable table(p);
     const LineShape shape(line, request, p);
     PreparedLine prepared;

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool plain = true;
     for (int i = 1; i <= design.lineCount; ++i) {
         const LabelLine& l = design.line(i);
-        for (const std::string* f : {&l.pitch, &l.center, &l.styles, &l.text})
+        for (const std::string* f :
+             {&l.pitch.field(), &l.center.field(), &l.styles.field(), &l.text})
             if (f->find_first_of("\"\r\n\x1a") != std::string::npos ||
                 f->find('\0') != std::string::npos)
                 plain = false;

@@ -54,7 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             design.line(directiveLine + static_cast<int>(k)).text = record.lines[k];
         long labels = record.count.value_or(1);
         for (int i = 1; i <= lineCount; ++i) {
-            LineRequest req{i, lineCount, 2, labels, 1 + pass % 7};
+            const LineRequest req{.lineNumber = i,
+                                  .lineCount = lineCount,
+                                  .across = 2,
+                                  .labelCount = labels,
+                                  .row = 1 + pass % 7};
             ComposedLine line = composeLabelLine(design.line(i), req, profile);
             check(!line.refused);
         }

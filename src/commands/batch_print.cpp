@@ -235,7 +235,7 @@ Status checkPitches(const RunInputs& in) {
         bool merged = merge.directiveLine > 0 && i >= merge.directiveLine &&
                       i - merge.directiveLine < merge.linesPerRecord; // %L= may be huge
         if (pitchNumber(line) > kPitchCount && (!line.text.empty() || merged))
-            return fail(labelLine(in, i) + ": pitch \"" + line.pitch +
+            return fail(labelLine(in, i) + ": pitch \"" + line.pitch.field() +
                         "\" is not one of 1 to 8 (Line is too long for label)");
     }
     return {};

@@ -145,7 +145,7 @@ void noteEmptyStyles(const LabelDesign& design, const PrinterProfile& profile,
     for (std::size_t j = 0; j < kStyleLetters.size(); ++j) {
         if (!profile.styleCodes[j].empty()) continue;
         for (int i = 1; i <= design.lineCount; ++i)
-            if (design.line(i).styles.find(kStyleLetters[j]) != std::string::npos) {
+            if (design.line(i).styles.has(kStyleLetters[j])) {
                 letters += (letters.empty() ? "" : " ") + std::string(1, kStyleLetters[j]);
                 break;
             }

@@ -130,16 +130,17 @@ class LineEditingLoop {
 
     template <typename Member> void drawLeftColumn(int col, Member member) {
         for (int m = 1; m <= count(); ++m)
-            drawLeftCell(m, col, design_.line(m).*member);
+            drawLeftCell(m, col, (design_.line(m).*member).field());
     }
 
     Next pitchField(int i) {
         printTitle("  CPL  ");
         drawLeftColumn(4, &LabelLine::pitch);
-        EditResult r = edit(lineRow(i), 4, fieldSpec(FieldKind::Numeric, 1), design_.line(i).pitch);
-        std::string& pitch = design_.line(i).pitch;
+        EditResult r =
+            edit(lineRow(i), 4, fieldSpec(FieldKind::Numeric, 1), design_.line(i).pitch.field());
+        LinePitch& pitch = design_.line(i).pitch;
         pitch = r.answer;
-        if (pitch < "1" || pitch > "8") pitch = "1";
+        if (!pitch.isTableEntry()) pitch = LinePitch::of(1);
 
         if (!r.navigated) return {Where::Center, i};
         if (isKey(r, Key::Down))
@@ -156,7 +157,7 @@ class LineEditingLoop {
         printTitle("Center?");
         drawLeftColumn(4, &LabelLine::center);
         EditResult r =
-            edit(lineRow(i), 4, fieldSpec(FieldKind::UpperCase, 1), design_.line(i).center);
+            edit(lineRow(i), 4, fieldSpec(FieldKind::UpperCase, 1), design_.line(i).center.field());
         design_.line(i).center = r.answer;
 
         if (!r.navigated) return {Where::Style, i};
@@ -169,7 +170,7 @@ class LineEditingLoop {
         printTitle(" Style ");
         drawLeftColumn(3, &LabelLine::styles);
         EditResult r =
-            edit(lineRow(i), 2, fieldSpec(FieldKind::UpperCase, 5), design_.line(i).styles);
+            edit(lineRow(i), 2, fieldSpec(FieldKind::UpperCase, 5), design_.line(i).styles.field());
         design_.line(i).styles = r.answer;
 
         if (!r.navigated) return {Where::Text, i};
@@ -204,7 +205,7 @@ class LineEditingLoop {
         }
 
         design_.line(i).text = r.answer;
-        if (design_.line(i).center == "Y") drawLinePreview(editor_, design_, profile_, i);
+        if (design_.line(i).center.centred()) drawLinePreview(editor_, design_, profile_, i);
         colors.normal(console_);
 
         const Next beyond = i < count() ? Next{Where::Pitch, i + 1} : Next{Where::PrintSetup};
@@ -218,7 +219,7 @@ class LineEditingLoop {
     // A line that took the fields of its neighbour: its styles at column 4
     // and its preview.
     void redrawMovedLine(int k) {
-        drawLeftCell(k, 4, design_.line(k).styles);
+        drawLeftCell(k, 4, design_.line(k).styles.field());
         drawLinePreview(editor_, design_, profile_, k);
     }
 

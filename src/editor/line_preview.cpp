@@ -17,7 +17,7 @@ std::string previewRuler(const LabelLine& line, const PrinterProfile& profile) {
     std::fill_n(ruler.begin() + m, w, ' ');
 
     const long length = static_cast<long>(line.text.size());
-    const long start = line.center == "Y" ? m + placementStart(w, length) : m + 1;
+    const long start = line.center.centred() ? m + placementStart(w, length) : m + 1;
     // Positions outside 1..70 are dropped on both sides.
     for (long k = std::max(0L, 1 - start); k < length && start + k <= kRulerWidth; ++k)
         ruler[static_cast<std::size_t>(start + k - 1)] = line.text[static_cast<std::size_t>(k)];

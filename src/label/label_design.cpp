@@ -1,8 +1,17 @@
 #include "label/label_design.h"
 
+#include "textio/numbers.h"
+
 #include <algorithm>
 
 namespace tagwell {
+
+LinePitch::LinePitch(std::string field)
+    : field_(std::move(field)), number_(static_cast<long>(roundHalfEven(parseNumber(field_)))) {}
+
+bool LinePitch::isTableEntry() const {
+    return number_ >= 1 && number_ <= 8 && field_ == std::to_string(number_);
+}
 
 void LabelDesign::insertBlankLine(int n) {
     if (n < 1 || n > lineCount || n > kLabelSlots) return;

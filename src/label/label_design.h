@@ -1,6 +1,7 @@
 // The one label design the program holds.
 #pragma once
 
+#include "label/label_line.h"
 #include "textio/char_table.h"
 #include "textio/charset.h"
 
@@ -10,14 +11,6 @@
 #include <vector>
 
 namespace tagwell {
-
-struct LabelLine {
-    std::string pitch;  // "1".."8" once the editor has left the field
-    std::string center; // "Y": centred
-    std::string styles; // letters A..T select style codes
-    std::string text;
-    friend bool operator==(const LabelLine&, const LabelLine&) = default;
-};
 
 inline constexpr int kLabelSlots = 12;
 

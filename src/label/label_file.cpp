@@ -83,13 +83,22 @@ bool readLabelText(TextReader& reader, LabelDesign& design, Utf8ToTable* utf8) {
     design.lineCount = *count;
     for (int i = 1; i <= *count; ++i) {
         LabelLine& line = design.line(i);
-        for (std::string* field : {&line.pitch, &line.center, &line.styles}) {
+        // Each field is stored as soon as it is read.
+        auto readField = [&]() -> std::optional<std::string> {
             const long at = reader.lineNumber();
             auto value = readStringField(reader);
-            if (!value) return false;
-            *field = std::move(*value);
-            convert(*field, at);
-        }
+            if (value) convert(*value, at);
+            return value;
+        };
+        auto pitch = readField();
+        if (!pitch) return false;
+        line.pitch = std::move(*pitch);
+        auto center = readField();
+        if (!center) return false;
+        line.center = std::move(*center);
+        auto styles = readField();
+        if (!styles) return false;
+        line.styles = std::move(*styles);
         const long at = reader.lineNumber();
         auto text = reader.readLine();
         if (!text) return false;
@@ -119,7 +128,8 @@ std::string labelFileBytes(const LabelDesign& design) {
     const int lines = std::min<int>(design.lineCount, kLabelSlots);
     for (int i = 1; i <= lines; ++i) {
         const LabelLine& line = design.line(i);
-        out += '"' + line.pitch + "\",\"" + line.center + "\",\"" + line.styles + '"';
+        out += '"' + line.pitch.field() + "\",\"" + line.center.field() + "\",\"" +
+               line.styles.field() + '"';
         out += kCrLf;
         out += line.text;
         out += kCrLf;

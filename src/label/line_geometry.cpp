@@ -6,7 +6,7 @@
 namespace tagwell {
 
 long pitchNumber(const LabelLine& line) {
-    return static_cast<long>(roundHalfEven(parseNumber(line.pitch)));
+    return line.pitch.number();
 }
 
 int charsPerLine(const LabelLine& line, const PrinterProfile& profile) {

@@ -270,7 +270,7 @@ BarcodeSetup barcodeSetup(const LabelDesign& design, int line, const BarcodeKind
     setup.mode = mode;
     setup.block = barcodeBlock(design, line);
     setup.lineCount = design.lineCount;
-    setup.centred = l.center == "Y";
+    setup.centred = l.center.centred();
     setup.across = across;
     setup.labelCount = labelCount;
     setup.pitch = pitchNumber(l);
@@ -294,7 +294,7 @@ BarcodeSetup barcodeSetup(const LabelDesign& design, int line, const BarcodeKind
 
 Status checkBarcodeLine(const LabelDesign& design, int line, const PrinterProfile& profile) {
     const LabelLine& l = design.line(line);
-    auto kind = readBarcodeKind(l.styles);
+    auto kind = readBarcodeKind(l.styles.field());
     if (!kind) return fail(kind.reason());
     if (!*kind) return {};
     // A line with no text is no barcode: it prints nothing, as before.

@@ -98,7 +98,7 @@ std::optional<int> PitchTable::fit(long pitchValue, std::size_t textLength) cons
 
 LineShape::LineShape(const LabelLine& line, const LineRequest& request,
                      const PrinterProfile& profile)
-    : pitch(pitchNumber(line)), centred(line.center == "Y") {
+    : pitch(pitchNumber(line)), centred(line.center.centred()) {
     bool sixLpi = profile.stock.sixthLine(request.lineCount, request.lineNumber);
     codes = profile.resetSequence() + (sixLpi ? profile.sixLpiCode : profile.eightLpiCode);
     std::string styles;

@@ -73,15 +73,22 @@ bool RunRows::startPass() {
 }
 
 void RunRows::prepareLine(std::size_t k) {
-    LineRequest request{static_cast<int>(k) + 1, design_.lineCount, run_.across, run_.labelCount,
-                        1};
+    const LineRequest request{.lineNumber = static_cast<int>(k) + 1,
+                              .lineCount = design_.lineCount,
+                              .across = run_.across,
+                              .labelCount = run_.labelCount,
+                              .row = 1};
     lines_[k].prepare(design_.lines[k].text, shapes_[k], request, table_, serialShift_);
 }
 
 void RunRows::makeShapes() {
     auto count = static_cast<std::size_t>(std::clamp<int>(design_.lineCount, 0, kLabelSlots));
     for (std::size_t k = 0; k < count; ++k) {
-        LineRequest request{static_cast<int>(k) + 1, design_.lineCount, run_.across, 1, 1};
+        const LineRequest request{.lineNumber = static_cast<int>(k) + 1,
+                                  .lineCount = design_.lineCount,
+                                  .across = run_.across,
+                                  .labelCount = 1,
+                                  .row = 1};
         shapes_.emplace_back(design_.lines[k], request, profile_);
     }
 }
@@ -173,7 +180,7 @@ void RunRows::prepareBarcodes(std::size_t count) {
     if (barcodes_.empty()) {
         barcodes_.resize(count);
         for (std::size_t k = 0; k < count; ++k) {
-            auto kind = readBarcodeKind(design_.lines[k].styles);
+            auto kind = readBarcodeKind(design_.lines[k].styles.field());
             if (!kind)
                 barcodes_[k].kindStatus = fail(kind.reason());
             else
@@ -368,7 +375,7 @@ LineFault prescanBarcodes(LabelDesign design, PrintRun run, const PrinterProfile
                           std::optional<MergeFile> merge, const SerialShift& serialShift) {
     bool any = false;
     for (int n = 1; n <= std::clamp<int>(design.lineCount, 0, kLabelSlots); ++n) {
-        auto kind = readBarcodeKind(design.line(n).styles);
+        auto kind = readBarcodeKind(design.line(n).styles.field());
         any = any || !kind || *kind;
     }
     if (!any) return {};

@@ -94,5 +94,29 @@ TEST(LabelDesign, CharsPerLineOfALine) {
         EXPECT_EQ(charsPerLine(LabelLine{c.pitch, "", "", ""}, p), c.chars) << c.pitch;
 }
 
+// A pitch field keeps its bytes, reads as the number the line is composed
+// at, and is a table entry only as the editor writes one.
+TEST(LinePitch, KeepsItsFieldAndReadsAsANumber) {
+    struct Case {
+        const char* field;
+        long number;
+        bool entry;
+    } cases[] = {
+        {"1", 1, true},    {"8", 8, true},    {"9", 9, false},  {"0", 0, false},
+        {"", 0, false},    {"X", 0, false},   {" 2", 2, false}, {"2.5", 2, false},
+        {"3.5", 4, false}, {"-1", -1, false}, {"08", 8, false},
+    };
+    for (const auto& c : cases) {
+        const LinePitch pitch(c.field);
+        EXPECT_EQ(pitch.field(), c.field);
+        EXPECT_EQ(pitch.number(), c.number) << c.field;
+        EXPECT_EQ(pitch.isTableEntry(), c.entry) << c.field;
+    }
+    EXPECT_EQ(LinePitch::of(3), LinePitch("3"));
+    EXPECT_TRUE(LineCentre("Y").centred());
+    for (const char* other : {"y", "N", "", "YY", " Y"})
+        EXPECT_FALSE(LineCentre(other).centred()) << other;
+}
+
 } // namespace
 } // namespace tagwell

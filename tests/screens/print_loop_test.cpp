@@ -407,8 +407,12 @@ TEST(PrintLoop, RefusedLineEndsTheRunWithAMessage) {
     rig.mergeFile("A1\r\n");
     const std::string& out = rig.print({"<enter>"});
     const LabelDesign& d = rig.design;
-    std::string want = composeLabelLine(d.line(1), {1, 5, 1, 5, 1}, rig.profile).bytes +
-                       composeLabelLine(d.line(2), {2, 5, 1, 5, 1}, rig.profile).bytes + "<R><6>";
+    std::string want =
+        composeLabelLine(d.line(1), {.lineNumber = 1, .lineCount = 5, .labelCount = 5}, rig.profile)
+            .bytes +
+        composeLabelLine(d.line(2), {.lineNumber = 2, .lineCount = 5, .labelCount = 5}, rig.profile)
+            .bytes +
+        "<R><6>";
     EXPECT_EQ(out, want);
     ASSERT_FALSE(rig.row10.empty());
     EXPECT_EQ(rig.row10.back(), at(25, "Line is too long for label."));

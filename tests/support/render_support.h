@@ -43,7 +43,11 @@ inline std::string composeRun(const LabelDesign& design, long labelCount, int ac
     std::string out;
     for (long r = 1; r <= rows; ++r) {
         for (int i = 1; i <= design.lineCount; ++i) {
-            LineRequest q{i, design.lineCount, across, labelCount, r};
+            const LineRequest q{.lineNumber = i,
+                                .lineCount = design.lineCount,
+                                .across = across,
+                                .labelCount = labelCount,
+                                .row = r};
             out += composeLabelLine(design.line(i), q, profile).bytes;
         }
         out += "\r\n";
