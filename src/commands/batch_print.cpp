@@ -89,9 +89,10 @@ std::FILE* spoolFile() {
 // read twice as a file is: once to tell its encoding, once for the records.
 // Its size goes to `size`, for the progress line.
 Result<MergeFile> spoolStandardInput(bool skipHeader, MergeFormat format, const CharTable& table,
-                                     std::optional<std::uint64_t>& size) {
-    struct stat in {};
-    if (::fstat(STDIN_FILENO, &in) != 0)
+                                     std::optional<std::uint64_t>& size,
+                                     std::optional<long>& unclosedQuote) {
+    struct stat st {};
+    if (::fstat(STDIN_FILENO, &st) != 0)
         return fail("it is closed, so there are no records to read");
     std::FILE* spool = spoolFile();
     if (!spool) return fail(std::string("no temporary file for it: ") + std::strerror(errno));
@@ -111,8 +112,9 @@ Result<MergeFile> spoolStandardInput(bool skipHeader, MergeFormat format, const 
     if (off_t end = ::lseek(::fileno(spool), 0, SEEK_CUR); end >= 0)
         size = static_cast<std::uint64_t>(end);
     // Opened again by name, the open file stays while the spool is closed.
-    return MergeFile::open("/proc/self/fd/" + std::to_string(::fileno(spool)), skipHeader, format,
-                           table);
+    const std::string name = "/proc/self/fd/" + std::to_string(::fileno(spool));
+    if (format == MergeFormat::Csv) unclosedQuote = findUnclosedQuote(name, table);
+    return MergeFile::open(name, skipHeader, format, table);
 }
 
 // A profile file, or NAME or NAME.cfg among the bundled ones (case ignored).
@@ -175,7 +177,7 @@ Result<MergeFile> openMergeAt(const Result<fs::path>& path, const std::string& n
 Status takeStandardInput(RunInputs& in) {
     const MergeDirective& merge = in.run.merge;
     auto spooled = spoolStandardInput(merge.skipsHeader, mergeFormatOf(merge.fileName),
-                                      *in.profile.charTable, in.mergeSize);
+                                      *in.profile.charTable, in.mergeSize, in.unclosedQuote);
     if (!spooled) return fail("standard input: " + spooled.reason());
     in.mergeFile = std::move(*spooled);
     return {};
@@ -219,6 +221,8 @@ Status openMerge(RunInputs& in, const std::optional<std::string>& wanted) {
     }
     in.mergeFile = std::move(*file);
     if (path) {
+        if (in.mergeFile->format() == MergeFormat::Csv)
+            in.unclosedQuote = findUnclosedQuote(*path, table);
         in.mergePath = *path;
         std::error_code ec;
         auto size = fs::file_size(*path, ec);
@@ -451,6 +455,17 @@ Result<PrinterProfile> loadProfileNamed(const std::optional<std::string>& wanted
     return std::move(in.profile);
 }
 
+namespace {
+std::string unclosedQuoteText(const RunInputs& in) {
+    return mergeName(in) + ": line " + std::to_string(in.unclosedQuote.value_or(0)) +
+           ": a quote that never closes, so the rest of the file is one field";
+}
+} // namespace
+
+std::string runWarnings(const RunInputs& in, const std::string& me) {
+    return in.unclosedQuote ? me + "warning: " + unclosedQuoteText(in) + "\n" : std::string();
+}
+
 std::string mergeName(const RunInputs& in) {
     return in.mergePath.empty() ? std::string("standard input") : in.mergePath.string();
 }
@@ -465,6 +480,8 @@ Result<RunInputs> loadRunInputs(const BatchOptions& options) {
                        checkPitches(in), setSerial(in, options)};
     for (const Status& s : checks)
         if (!s) return fail(s.reason());
+    if (in.unclosedQuote && options.strict)
+        return fail(unclosedQuoteText(in) + " (--strict refuses such a file)");
     in.run.labelCount = options.count;
     const LabelStock& stock = in.profile.stock;
     if (options.across > stock.across)
@@ -503,7 +520,7 @@ bool BatchRun::open() {
         return false;
     }
     in = std::move(*loaded);
-    err << profileWarnings(in.profile, me);
+    err << profileWarnings(in.profile, me) << runWarnings(in, me);
     if (LineFault fault =
             prescanBarcodes(in.design, in.run, in.profile, mergeAgain(in), in.serialShift);
         fault.line) {

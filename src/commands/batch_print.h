@@ -24,6 +24,7 @@ struct BatchOptions {
     std::optional<std::string> merge; // "-": standard input
     std::optional<std::int64_t> serial;
     std::optional<std::string> serialFile;
+    bool strict = false; // a merge file's doubtful reading refuses the run
     bool noWait = false; // a serial file held by another run fails at once
     long fromRow = 1;
     std::optional<std::string> profile;
@@ -45,7 +46,12 @@ struct RunInputs {
     std::optional<std::uint64_t> mergeSize;
     std::optional<std::int64_t> serialStart; // asked for by --serial or --serial-file
     SerialShift serialShift;                 // for RunRows
+    std::optional<long> unclosedQuote;       // CSV: the line of a quote that never closes
 };
+
+// What a run should be warned of (a quote that never closes), each line
+// beginning with me; empty for nothing.
+std::string runWarnings(const RunInputs& in, const std::string& me);
 
 // The merge file as messages name it.
 std::string mergeName(const RunInputs& in);

@@ -85,6 +85,8 @@ void addRunOptions(CLI::App* sub, RunArguments& run, const std::string& serialFi
     sub->add_option("--serial-file", run.batch.serialFile, serialFileText)
         ->type_name("FILE")
         ->excludes(serial);
+    sub->add_flag("--strict", run.batch.strict,
+                  "refuse a CSV merge file whose quote never closes, instead of a warning");
     sub->add_option("--from-row", run.batch.fromRow, fromRowText)
         ->type_name("N")
         ->check(wholeNumber(1, std::numeric_limits<long>::max(), "rows count from 1"));

@@ -180,7 +180,7 @@ int runPreview(BatchOptions batch, const PictureOptions& o) {
         return 1;
     }
     RunInputs& in = *loaded;
-    std::cerr << profileWarnings(in.profile, me);
+    std::cerr << profileWarnings(in.profile, me) << runWarnings(in, me);
     auto glyphs = loadDefaultGlyphs();
     if (!glyphs) {
         std::cerr << me << glyphs.reason() << '\n';

@@ -89,6 +89,8 @@ class MergeFile::CsvRows {
                 if (parser_.entry_pos > kFieldLimit) tooLong(openSince_);
                 if (tooLongAt_) stop();
             } else {
+                // A quoted field still open at the end took the rest of the file.
+                if (openSince_) unclosedAt_ = openSince_;
                 csv_fini(&parser_, onField, onRow, this);
                 finished_ = true;
             }
@@ -107,6 +109,7 @@ class MergeFile::CsvRows {
     }
 
     const Status& status() const { return status_; }
+    long unclosedAt() const { return unclosedAt_; }
 
   private:
     static void onField(void* text, std::size_t size, void* self) {
@@ -144,6 +147,7 @@ class MergeFile::CsvRows {
     long lineAt_ = 0;    // the line being parsed
     long openSince_ = 0; // where the field still open at a line end began
     long tooLongAt_ = 0;
+    long unclosedAt_ = 0; // where the quoted field that the end of the file cut began
     bool finished_ = false;
     Status status_;
 };
@@ -164,6 +168,20 @@ MergeFile::MergeFile(TextReader reader, MergeFormat format, TextEncoding encodin
         csv_ = std::make_unique<CsvRows>();
         if (skipHeader) csv_->next(reader_);
     }
+}
+
+long MergeFile::unclosedQuoteLine() const {
+    return csv_ ? csv_->unclosedAt() : 0;
+}
+
+std::optional<long> findUnclosedQuote(const std::filesystem::path& path, const CharTable& table) {
+    auto file = MergeFile::open(path, false, MergeFormat::Csv, table);
+    if (!file) return std::nullopt;
+    MergeRecord record;
+    while (!file->atEnd())
+        file->readRecord(false, 0, 0, record);
+    if (long line = file->unclosedQuoteLine()) return line;
+    return std::nullopt;
 }
 
 MergeFile::MergeFile(MergeFile&&) noexcept = default;

@@ -48,6 +48,11 @@ enum class MergeFormat {
 // The format a merge file's name gives: CSV when it ends in ".CSV" (any case).
 MergeFormat mergeFormatOf(std::string_view name);
 
+// The line of a CSV file where a quote opens that no later quote closes,
+// found by reading the file through apart from the run's own reading.
+std::optional<long> findUnclosedQuote(const std::filesystem::path& path,
+                                      const CharTable& table = CharTable::dos());
+
 // A merge file as the print loop reads it: plain lines or CSV rows, in the
 // printer's table or UTF-8 (then converted into the table).
 class MergeFile {
@@ -85,6 +90,9 @@ class MergeFile {
     // A failure when the file could not be read, or (CSV) held a field too
     // long for any label line.
     const Status& status() const;
+    // CSV read to its end: the line where a quote opens that nothing closed
+    // (the rest of the file was one field); 0 for none.
+    long unclosedQuoteLine() const;
     // Bytes of the file taken so far; for progress shown to the user.
     std::uint64_t consumed() const { return reader_.consumed(); }
 

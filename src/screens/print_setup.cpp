@@ -1,6 +1,7 @@
 #include "screens/print_setup.h"
 
 #include "fields/field_editor.h"
+#include "label/drives.h"
 #include "label/editor_layout.h"
 #include "print/merge_source.h"
 #include "screens/save_dialog.h"
@@ -48,6 +49,56 @@ Asked askCountAndSave(FieldEditor& editor, LabelDesign& design, PrintRun& run) {
 
 } // namespace
 
+namespace {
+
+// A CSV merge file whose quote is never closed would print the rest of the
+// file as one field: said at once, with the choice to go on or go back to the
+// lines. True to go on (also when every quote closes).
+bool goOnDespiteOpenQuote(FieldEditor& editor, const std::string& fileName, const CharTable& table,
+                          int row) {
+    auto path = resolveTypedName(fileName, NameUse::Open, table);
+    std::optional<long> line = path ? findUnclosedQuote(*path, table) : std::nullopt;
+    if (!line) return true;
+    Console& console = editor.console();
+    std::string message = pathForScreen(*path, table) + ": the quote of line " +
+                          std::to_string(*line) + " never closes.";
+    if (message.size() > kNotFoundRoom) message.resize(kNotFoundRoom);
+    console.printAt(row, 27, message);
+    std::string answer;
+    while (answer != "1" && answer != "2") {
+        console.printAt(row + 1, 27, "<1> Go on  <2> Go back ?  ");
+        answer = editor.editField(fieldSpec(FieldKind::Text, 1)).answer;
+    }
+    console.printAt(row, 27, std::string(kNotFoundRoom, ' '));
+    console.printAt(row + 1, 27, std::string(kNotFoundRoom, ' '));
+    return answer == "1";
+}
+
+// The merge file of the directive into result; false, when it cannot be
+// opened or the user goes back to the lines, after the message.
+bool openRunMerge(FieldEditor& editor, const LabelDesign& design, const PrintRun& run,
+                  SetupResult& result) {
+    Console& console = editor.console();
+    const int row = editorLayout(design.lineCount).setupRow + 3;
+    Result<MergeFile> file =
+        openMergeFile(run.merge.fileName, run.merge.skipsHeader, *design.table);
+    if (!file) {
+        std::string message = file.reason() + ".";
+        if (message.size() > kNotFoundRoom) message.resize(kNotFoundRoom);
+        console.printAt(row, 27, message);
+        editor.editField(fieldSpec(FieldKind::Text, 0));
+        console.printAt(row, 27, std::string(50, ' '));
+        return false;
+    }
+    if (file->format() == MergeFormat::Csv &&
+        !goOnDespiteOpenQuote(editor, run.merge.fileName, *design.table, row))
+        return false;
+    result.mergeFile = std::move(*file);
+    return true;
+}
+
+} // namespace
+
 std::string acrossPrompt(int stockAcross) {
     if (stockAcross <= 2) return "1-across labels or 2-across? ";
     std::string out = "1-";
@@ -67,20 +118,9 @@ SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& ru
     }
 
     run.merge = findMergeDirective(design);
-    if (run.merge.directiveLine > 0) {
-        Result<MergeFile> file =
-            openMergeFile(run.merge.fileName, run.merge.skipsHeader, *design.table);
-        if (!file) {
-            std::string message = file.reason() + ".";
-            if (message.size() > kNotFoundRoom) message.resize(kNotFoundRoom);
-            const int row = editorLayout(design.lineCount).setupRow + 3;
-            console.printAt(row, 27, message);
-            editor.editField(fieldSpec(FieldKind::Text, 0));
-            console.printAt(row, 27, std::string(50, ' '));
-            result.exit = SetupExit::ResumeAtFirstLine;
-            return result;
-        }
-        result.mergeFile = std::move(*file);
+    if (run.merge.directiveLine > 0 && !openRunMerge(editor, design, run, result)) {
+        result.exit = SetupExit::ResumeAtFirstLine;
+        return result;
     }
 
     console.clearScreen();

@@ -282,6 +282,56 @@ TEST(PrintE2E, ACsvQuoteNeverClosedIsAReadErrorOfTheMergeFile) {
     EXPECT_EQ(out.find("Bo"), std::string::npos);
 }
 
+// A quote that never closes within the file is told before the run, with
+// its line: tagwell print warns (--strict refuses), the screens ask at the
+// set-up whether to go on or back to the lines.
+TEST(PrintE2E, ACsvQuoteThatNeverClosesIsToldBeforeTheRun) {
+    PrintWorkspace ws;
+    std::string label = kLabel;
+    label.replace(label.find("NAMES.TXT"), 9, "names.csv");
+    ws.write("CSV.LBL", label);
+    ws.write("names.csv", "Ann,1 High St\r\n\"Bo,2 Low Rd\r\nCy,3 Road\r\n");
+    const std::string told =
+        "names.csv: line 2: a quote that never closes, so the rest of the file is one field";
+
+    Ran warned = shell(ws, "\"$TAGWELL\" print CSV --count 1 --quiet /OUT=file.prn");
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_EQ(warned.err, "tagwell print: warning: " + told + "\n");
+    Ran piped = shell(ws, "\"$TAGWELL\" print CSV --merge - --quiet /OUT=file.prn <names.csv");
+    EXPECT_NE(piped.err.find("warning: standard input: line 2: a quote"), std::string::npos)
+        << piped.err;
+    Ran strict = shell(ws, "\"$TAGWELL\" print CSV --count 1 --strict /OUT=strict.prn");
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(strict.err, "tagwell print: " + told + " (--strict refuses such a file)\n");
+    EXPECT_FALSE(ws.exists("strict.prn"));
+
+    for (const char* choice : {"2", "1"}) {
+        Terminal t(tagwell(ws));
+        ASSERT_NO_FATAL_FAILURE(openFromMenu(t, "CSV"));
+        ASSERT_NO_FATAL_FAILURE(downToCount(t));
+        t.type("1\r");
+        ASSERT_TRUE(shows(t, "Save label to disk? "));
+        t.type("N\r");
+        ASSERT_TRUE(shows(t, "names.csv: the quote of line 2 never closes."));
+        ASSERT_TRUE(shows(t, "<1> Go on  <2> Go back ?  "));
+        t.type(std::string(choice) + "\r");
+        if (*choice == '2') {
+            // Back in the lines: nothing was printed.
+            ASSERT_TRUE(t.waitUntil([&] { return !t.find("Go back").has_value(); }));
+            t.sendBytes("\x03");
+            EXPECT_EQ(t.waitForExit(), 130);
+            EXPECT_EQ(ws.read("out.prn"), "");
+            continue;
+        }
+        ASSERT_TRUE(shows(t, "1-across labels or 2-across? "));
+        t.type("1\r");
+        ASSERT_TRUE(shows(t, "Press any key to start."));
+        t.type("x");
+        ASSERT_NO_FATAL_FAILURE(quitAtMenu(t));
+        EXPECT_NE(ws.read("out.prn").find("Bo,2 Low Rd"), std::string::npos);
+    }
+}
+
 TEST(PrintE2E, ARunReachesACupsQueueWholeAsOneJob) {
     const char* dir = std::getenv("TAGWELL_TEST_CUPS_DIR");
     const char* server = std::getenv("CUPS_SERVER");
