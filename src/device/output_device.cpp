@@ -36,7 +36,8 @@ Result<std::size_t> FdSink::write(std::string_view bytes) {
             held.emplace();
             continue; // checked again with the signals held
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        // Rounded up: a wait cut short by rounding would declare the stall early.
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) return fail("printer not responding");
         int wait = static_cast<int>(left.count());
         if (claimedReady) wait = std::min(wait, kBusyPauseMs);

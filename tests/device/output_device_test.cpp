@@ -75,6 +75,45 @@ TEST(OutputDevice, AbandonDropsWhatWasNotWritten) {
     EXPECT_EQ(m.bytes, "kept");
 }
 
+// A sink that takes 1000 bytes a call and fails from its third call on.
+struct TwoCallsSink : ByteSink {
+    std::string out;
+    std::size_t calls = 0;
+    Result<std::size_t> write(std::string_view bytes) override {
+        if (++calls > 2) return fail("injected failure");
+        const std::size_t k = std::min<std::size_t>(bytes.size(), 1000);
+        out.append(bytes.substr(0, k));
+        return k;
+    }
+};
+
+// A large piece goes out without the buffer; given up part way, only what
+// did not reach the sink counts as lost, whether it came alone or after
+// queued bytes.
+TEST(OutputDevice, AGivenUpPieceCountsOnlyTheBytesNotWritten) {
+    struct Case {
+        std::size_t queued, piece, lost;
+    } cases[] = {{0, 20000, 18000}, {0, 1500, 0}, {100, 20000, 18100}};
+    for (const auto& c : cases) {
+        auto sink = std::make_unique<TwoCallsSink>();
+        auto* s = sink.get();
+        OutputDevice d(std::move(sink), "t", 4096);
+        d.setErrorHandler([](const std::string&) { return false; });
+        if (c.queued) d.send(std::string(c.queued, 'q'));
+        d.send(std::string(c.piece, 'x'));
+        Status closed = d.close();
+        const std::size_t sent = s->out.size();
+        EXPECT_EQ(sent + c.lost, c.queued + c.piece) << c.piece;
+        if (c.lost == 0) {
+            EXPECT_TRUE(closed.ok());
+            continue;
+        }
+        ASSERT_FALSE(closed.ok());
+        EXPECT_EQ(closed.reason(),
+                  std::to_string(c.lost) + " bytes sent to t could not be delivered");
+    }
+}
+
 TEST(OutputDevice, DeviceNames) {
     EXPECT_EQ(resolveDevice("NUL").path, "/dev/null");
     EXPECT_EQ(resolveDevice("nul:").path, "/dev/null");
