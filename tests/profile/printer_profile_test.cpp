@@ -115,6 +115,20 @@ TEST(PrinterProfile, LoadsEveryField) {
     EXPECT_EQ(p.charsPerLine(9), 0);
 }
 
+// A pitch below 1 cpi still has characters where its label is wide enough
+// for them; only a cpi of 0 or less has none.
+TEST(PrinterProfile, CharsPerLineOfSmallPitches) {
+    struct Case {
+        float cpi;
+        int chars; // on a label 3.5 inches wide
+    } cases[] = {{0.5f, 2}, {0.2f, 1}, {0.1f, 0}, {0.0f, 0}, {-1.0f, 0}, {1.0f, 4}, {10.0f, 35}};
+    for (const auto& c : cases) {
+        PrinterProfile p;
+        p.pitches[0].cpi = c.cpi;
+        EXPECT_EQ(p.charsPerLine(1), c.chars) << c.cpi;
+    }
+}
+
 TEST(PrinterProfile, LineEndVariantsLoadAlike) {
     auto expected = parse(join(profileLines()));
     for (const auto& text : {join(profileLines(), "\r\n", false), join(profileLines(), "\n"),
