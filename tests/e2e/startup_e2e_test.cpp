@@ -53,6 +53,22 @@ TEST(StartupE2E, ShortProfileNamesTheLineAndPrintsNothing) {
     EXPECT_FALSE(ws.exists("out.prn")) << "a failed start created the output file";
 }
 
+// A stock wider than the printer's line: refused before anything is drawn.
+TEST(StartupE2E, AStockWiderThanThePrintersLineIsRefused) {
+    Workspace ws;
+    ws.writeProfile([](std::vector<std::string>& lines) {
+        lines.insert(lines.end(), {"Label width: 3.5", "Label gap: 0.1", "Labels across: 4",
+                                   "Line length: 13.6"});
+    });
+    Terminal t(tagwell(ws, {"/OUT=out.prn"}));
+    std::string err = expectFatal(t);
+    EXPECT_NE(err.find("4 labels of 3.5 in across are 14.3 in, wider than the printer's line "
+                       "of 13.6 in"),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(ws.exists("out.prn"));
+}
+
 // Every check that can fail comes before the output file is touched: an
 // existing file survives a failed start byte for byte.
 TEST(StartupE2E, AFailedStartLeavesTheOutputFileAsItWas) {
