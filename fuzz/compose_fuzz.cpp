@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     line.styles = in.text(6);
     LineRequest req;
     req.lineCount = in.byte() % 13;
-    req.lineNumber = 1 + in.byte() % 12;
+    // A row's lines are 1..n and the blank line after them, n + 1.
+    req.lineNumber = 1 + in.byte() % (req.lineCount + 1);
     req.across = 1 + in.byte() % 2;
     req.labelCount = static_cast<std::int16_t>(in.byte() | (in.byte() << 8));
     req.row = 1 + (in.byte() | (in.byte() << 8));
