@@ -200,8 +200,6 @@ Status BarcodeLine::append(std::string& out, std::string_view left,
     drawSymbol(left_, leftBase, ink_);
     if (right) drawSymbol(right_, rightBase, ink_);
 
-    const BitImageMode& mode = setup_.mode;
-    const auto perColumn = static_cast<std::size_t>(mode.bytesPerColumn());
     out += setup_.firstCodes;
     out += "\x1bU\x01";
     for (std::size_t b = 0; b < bands_.size(); ++b) {
@@ -210,15 +208,11 @@ Status BarcodeLine::append(std::string& out, std::string_view left,
         for (int d = 0; d < band.dots; ++d)
             on[d / 8] = static_cast<unsigned char>(on[d / 8] | (0x80 >> (d % 8)));
         out += '\r';
-        out += mode.command;
-        out += static_cast<char>(columns & 0xFF);
-        out += static_cast<char>(columns >> 8);
-        std::size_t at = out.size();
-        out.resize(at + ink_.size() * perColumn);
-        char* p = out.data() + at;
-        for (unsigned char i : ink_)
-            for (std::size_t k = 0; k < perColumn; ++k)
-                *p++ = static_cast<char>(i ? on[k] : 0);
+        // Two across, each label's symbol is an image of its own, the
+        // right one starting where the left one ends: at the right label.
+        const std::size_t split = right ? static_cast<std::size_t>(rightStart_) : ink_.size();
+        appendImage(out, 0, split, on);
+        if (right) appendImage(out, split, ink_.size(), on);
         if (b + 1 == bands_.size()) out += std::string_view("\x1bU\0", 3);
         out += band.move;
     }
@@ -228,6 +222,22 @@ Status BarcodeLine::append(std::string& out, std::string_view left,
     else
         out += setup_.lastSpacing;
     return {};
+}
+
+void BarcodeLine::appendImage(std::string& out, std::size_t from, std::size_t to,
+                              const unsigned char* on) const {
+    const BitImageMode& mode = setup_.mode;
+    const auto perColumn = static_cast<std::size_t>(mode.bytesPerColumn());
+    const std::size_t columns = to - from;
+    out += mode.command;
+    out += static_cast<char>(columns & 0xFF);
+    out += static_cast<char>(columns >> 8);
+    std::size_t at = out.size();
+    out.resize(at + columns * perColumn);
+    char* p = out.data() + at;
+    for (std::size_t c = from; c < to; ++c)
+        for (std::size_t k = 0; k < perColumn; ++k)
+            *p++ = static_cast<char>(ink_[c] ? on[k] : 0);
 }
 
 void BarcodeLine::appendText(std::string& out, int leftBase, const BarcodeModules* right,

@@ -84,6 +84,9 @@ class BarcodeLine {
     // Where a symbol's quiet zone begins within its label, in columns.
     int symbolLeft(const BarcodeModules& m) const;
     void drawSymbol(const BarcodeModules& m, int base, std::vector<unsigned char>& ink) const;
+    // One image of the ink's columns from..to, its dot rows those of on.
+    void appendImage(std::string& out, std::size_t from, std::size_t to,
+                     const unsigned char* on) const;
     void appendText(std::string& out, int leftBase, const BarcodeModules* right,
                     int rightBase) const;
 

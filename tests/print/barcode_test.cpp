@@ -269,31 +269,24 @@ TEST(BarcodeLine, EachLabelOfARowCarriesItsOwnSerial) {
     LabelDesign d = barcodeLabel(5, 2, 1);
     d.line(2).center = "N";
     Stream s = readStream(runBytes(d, profile, 4, 2), mode);
-    ASSERT_EQ(s.bands.size(), 6u); // two rows of three bands
+    // Two rows of three bands, each band an image for each label.
+    ASSERT_EQ(s.bands.size(), 12u);
     BarcodeEncoder encoder;
     const int x = barcodeModuleColumns(mode.dpi);
     EXPECT_EQ(x, 2);
     const char* expected[2][2] = {{"NPL-00001", "NPL-00002"}, {"NPL-00003", "NPL-00004"}};
-    for (int row = 0; row < 2; ++row) {
-        Band band = s.bands[static_cast<std::size_t>(3 * row)];
-        int first = 0;
-        std::vector<BarRun> all = barsOf(band, x, first);
-        // Not centred: the quiet zone begins at the label's edge.
-        EXPECT_EQ(first, kQuietModules * x);
-        BarcodeModules left, right;
-        ASSERT_TRUE(encoder.encode(Symbology::Code128, expected[row][0], left).ok());
-        ASSERT_TRUE(encoder.encode(Symbology::Code128, expected[row][1], right).ok());
-        ASSERT_EQ(all.size(), left.bars.size() + right.bars.size());
-        std::vector<BarRun> leftBars(all.begin(),
-                                     all.begin() + static_cast<long>(left.bars.size()));
-        EXPECT_EQ(leftBars, left.bars) << expected[row][0];
-        // The right label's bars, from its own first bar.
-        std::vector<BarRun> rightBars(all.begin() + static_cast<long>(left.bars.size()), all.end());
-        int shift = rightBars.front().start;
-        for (BarRun& b : rightBars)
-            b.start -= shift;
-        EXPECT_EQ(rightBars, right.bars) << expected[row][1];
-    }
+    for (std::size_t row = 0; row < 2; ++row)
+        for (std::size_t label = 0; label < 2; ++label) {
+            int first = 0;
+            std::vector<BarRun> bars = barsOf(s.bands[6 * row + label], x, first);
+            // Not centred: the quiet zone begins at the label's edge.
+            if (label == 0) {
+                EXPECT_EQ(first, kQuietModules * x);
+            }
+            BarcodeModules m;
+            ASSERT_TRUE(encoder.encode(Symbology::Code128, expected[row][label], m).ok());
+            EXPECT_EQ(bars, m.bars) << expected[row][label];
+        }
 }
 
 TEST(BarcodeLine, RefusedWhenItDoesNotFitOrHasNoRoom) {

@@ -1,0 +1,243 @@
+// Barcodes printed by the label composition, read back into a picture of
+// round dots and decoded with zbar: what a scanner would read, for every
+// symbology on every bundled profile that prints graphics.
+#include "decode_support.h"
+#include "print/barcode_line.h"
+#include "print/merge_source.h"
+#include "print/run_rows.h"
+#include "profile/bit_image.h"
+#include "render/bar_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+
+namespace tagwell::test {
+namespace {
+
+const char* const kGraphicsProfiles[] = {"epson-fx-9pin", "epson-lq-24pin", "ibm-proprinter"};
+
+// Five lines: a heading, the barcode over lines 2 and 3, two lines of text.
+LabelDesign tag(const std::string& styles, const std::string& text) {
+    LabelDesign d;
+    d.lineCount = 5;
+    d.line(1) = {"1", "Y", "", "PROPERTY OF ACME"};
+    d.line(2) = {"1", "Y", styles, text};
+    d.line(3) = {"1", "Y", "", ""};
+    d.line(4) = {"3", "Y", "", "If found, please return"};
+    d.line(5) = {"3", "Y", "", "to the front desk"};
+    return d;
+}
+
+struct Printed {
+    std::string bytes;
+    RenderedPicture picture;
+};
+
+Printed print(LabelDesign design, const PrinterProfile& p, std::int16_t count, int across,
+              std::optional<MergeFile> merge = std::nullopt,
+              const std::function<void(std::string&)>& spoil = {}) {
+    PrintRun run;
+    run.labelCount = count;
+    run.across = across;
+    if (merge) run.merge = findMergeDirective(design);
+    Printed out;
+    out.bytes = composeRunBytes(design, run, p, std::move(merge));
+    if (spoil) spoil(out.bytes);
+    RenderOptions o;
+    o.dpi = 300;
+    o.rows = 50;
+    o.across = across;
+    out.picture = renderBytes(out.bytes, p, o);
+    return out;
+}
+
+// Every symbol's data, row by row and left to right; zbar gives UPC-A as
+// EAN-13 with a leading 0 where it is not told otherwise.
+std::vector<std::string> decoded(const RenderedPicture& pic) {
+    auto found = decodeSymbols(pic, Decoders::zbar);
+    if (!found) throw std::runtime_error(found.reason());
+    std::vector<ReadSymbol> read = *found;
+    std::sort(read.begin(), read.end(), [](const ReadSymbol& a, const ReadSymbol& b) {
+        return a.area.row != b.area.row ? a.area.row < b.area.row : a.area.column < b.area.column;
+    });
+    std::vector<std::string> out;
+    for (const ReadSymbol& r : read)
+        out.push_back(r.symbol.decoded ? r.symbol.data : "(none)");
+    return out;
+}
+
+// The geometric check of every symbol: bars ink from top to bottom, 10 X of
+// white beside them, rows an inch apart. Returns the faults, joined.
+std::string geometry(const Printed& printed, const PrinterProfile& p) {
+    const BitImageMode mode = *bitImageMode(p);
+    const double x = static_cast<double>(barcodeModuleColumns(mode.dpi)) / mode.dpi;
+    std::string faults;
+    for (const SymbolArea& s : printed.picture.symbols)
+        for (const std::string& f : checkBars(printed.picture, s, x).faults)
+            faults += f + "; ";
+    for (const std::string& f : checkRowPitch(printed.picture).faults)
+        faults += f + "; ";
+    return faults;
+}
+
+struct Symbol {
+    const char* styles;
+    const char* text;
+    const char* reads; // as zbar reports it, check digit added
+};
+const Symbol kFixed[] = {
+    {"#", "ACME-42", "ACME-42"},
+    {"*", "ACME-42", "ACME-42"},
+    {"3", "400638133393", "4006381333931"},
+    {"8", "1234567", "12345670"},
+    {"U", "03600029145", "036000291452"},
+    {"2", "123456", "123456"},
+};
+
+TEST(BarcodeRoundTrip, EverySymbologyOnEveryProfileReadsBackOneAndTwoAcross) {
+    for (const char* name : kGraphicsProfiles) {
+        const PrinterProfile p = bundled(name);
+        for (const Symbol& s : kFixed)
+            for (int across : {1, 2}) {
+                SCOPED_TRACE(std::string(name) + ", " + s.text + ", " + std::to_string(across) +
+                             " across");
+                Printed printed = print(tag(s.styles, s.text), p, 4, across);
+                std::vector<std::string> got = decoded(printed.picture);
+                ASSERT_EQ(got.size(), 4u);
+                for (std::string& g : got)
+                    if (g.size() == 13 && std::string(s.reads).size() == 12 && g[0] == '0')
+                        g.erase(0, 1);
+                for (const std::string& g : got)
+                    EXPECT_EQ(g, s.reads);
+                EXPECT_EQ(geometry(printed, p), "");
+            }
+    }
+}
+
+TEST(BarcodeRoundTrip, SerialsAndMergedRecordsReadBackLabelByLabel) {
+    for (const char* name : kGraphicsProfiles) {
+        SCOPED_TRACE(name);
+        const PrinterProfile p = bundled(name);
+        // A serial field, two across: each label its own number.
+        Printed serial = print(tag("#", "NPL-|00007|"), p, 4, 2);
+        EXPECT_EQ(decoded(serial.picture),
+                  (std::vector<std::string>{"NPL-00007", "NPL-00008", "NPL-00009", "NPL-00010"}));
+        EXPECT_EQ(geometry(serial, p), "");
+        // Interleaved 2 of 5 counting up, one across.
+        Printed digits = print(tag("2", "|000099|"), p, 2, 1);
+        EXPECT_EQ(decoded(digits.picture), (std::vector<std::string>{"000099", "000100"}));
+        // A CSV column merged into a Code 39 line.
+        LabelDesign merged = tag("*", "%F=IDS.CSV %L=1");
+        Printed records =
+            print(merged, p, 2, 2, MergeFile::fromText("PC-0001\r\nPC-0002\r\n", MergeFormat::Csv));
+        EXPECT_EQ(decoded(records.picture),
+                  (std::vector<std::string>{"PC-0001", "PC-0001", "PC-0002", "PC-0002"}));
+        EXPECT_EQ(geometry(records, p), "");
+    }
+}
+
+// The bands of the first barcode of a stream: where each image command's
+// data begins and how many columns it has.
+struct ImageAt {
+    std::size_t data;
+    std::size_t columns;
+};
+std::vector<ImageAt> images(const std::string& s, const BitImageMode& mode) {
+    std::vector<ImageAt> out;
+    for (std::size_t at = s.find(mode.command); at != std::string::npos;
+         at = s.find(mode.command, at + 1)) {
+        std::size_t p = at + mode.command.size();
+        auto n = static_cast<std::size_t>(static_cast<unsigned char>(s[p])) +
+                 256u * static_cast<unsigned char>(s[p + 1]);
+        out.push_back({p + 2, n});
+    }
+    return out;
+}
+
+// Each bar of each band is whole modules less the one column that the ink
+// spreads; the fault names the first that is not.
+std::string barWidthFault(const std::string& s, const BitImageMode& mode) {
+    const auto per = static_cast<std::size_t>(mode.bytesPerColumn());
+    const auto x = static_cast<std::size_t>(barcodeModuleColumns(mode.dpi));
+    for (const ImageAt& im : images(s, mode)) {
+        for (std::size_t c = 0; c < im.columns;) {
+            if (s[im.data + c * per] == 0) {
+                ++c;
+                continue;
+            }
+            std::size_t end = c;
+            while (end < im.columns && s[im.data + end * per] != 0)
+                ++end;
+            if ((end - c + 1) % x != 0)
+                return "the bar at column " + std::to_string(c) + " is " + std::to_string(end - c) +
+                       " columns wide";
+            c = end;
+        }
+    }
+    return {};
+}
+
+// The checks must see faults that zbar reads through, or they prove nothing.
+TEST(BarcodeRoundTrip, TheChecksCatchBitsPutInWrong) {
+    for (const char* name : kGraphicsProfiles) {
+        SCOPED_TRACE(name);
+        const PrinterProfile p = bundled(name);
+        const BitImageMode mode = *bitImageMode(p);
+        const auto per = static_cast<std::size_t>(mode.bytesPerColumn());
+        const LabelDesign d = tag("#", "ACME-42");
+        const char step = static_cast<char>(mode.bandFeeds());
+
+        // A band fed 1/216 (or 1/180) inch too far leaves a white row.
+        auto farFeed = [&](std::string& s) {
+            std::size_t at = s.find(std::string("\x1bJ") + step);
+            ASSERT_NE(at, std::string::npos);
+            s[at + 2] = static_cast<char>(step + 1);
+        };
+        EXPECT_NE(geometry(print(d, p, 1, 1, std::nullopt, farFeed), p).find("seam"),
+                  std::string::npos);
+
+        // The quiet zone dropped: a dot printed 0.1 inch beside the bars, as
+        // an image of its own before each band's.
+        auto crowd = [&](std::string& s) {
+            std::vector<ImageAt> all = images(s, mode);
+            for (auto im = all.rbegin(); im != all.rend(); ++im) {
+                std::size_t first = 0;
+                while (first < im->columns && s[im->data + first * per] == 0)
+                    ++first;
+                const auto at = first - static_cast<std::size_t>(mode.dpi / 10);
+                std::string stray = mode.command;
+                stray += static_cast<char>((at + 1) & 0xFF);
+                stray += static_cast<char>((at + 1) >> 8);
+                stray += std::string(at * per, '\0');
+                stray += s.substr(im->data + first * per, per);
+                stray += '\r';
+                s.insert(im->data - 2 - mode.command.size(), stray);
+            }
+        };
+        EXPECT_NE(geometry(print(d, p, 1, 1, std::nullopt, crowd), p).find("quiet zone"),
+                  std::string::npos);
+
+        // A bar one column too wide: its width is no longer whole modules
+        // less the column the ink spreads.
+        auto widen = [&](std::string& s) {
+            for (const ImageAt& im : images(s, mode)) {
+                std::size_t c = 0;
+                while (c < im.columns && s[im.data + c * per] == 0)
+                    ++c;
+                while (c < im.columns && s[im.data + c * per] != 0)
+                    ++c;
+                for (std::size_t k = 0; k < per; ++k)
+                    s[im.data + c * per + k] = s[im.data + (c - 1) * per + k];
+            }
+        };
+        std::string spoilt = print(d, p, 1, 1, std::nullopt, widen).bytes;
+        EXPECT_NE(barWidthFault(spoilt, mode), "");
+        EXPECT_EQ(barWidthFault(print(d, p, 1, 1).bytes, mode), "");
+    }
+}
+
+} // namespace
+} // namespace tagwell::test
