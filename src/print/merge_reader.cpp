@@ -91,6 +91,9 @@ class MergeFile::CsvRows {
             } else {
                 // A quoted field still open at the end took the rest of the file.
                 if (openSince_) unclosedAt_ = openSince_;
+                // Its last byte is the line end given after the last line,
+                // which the file may not even have: no blank for it.
+                cutOpenEnd_ = unclosedAt_ != 0;
                 csv_fini(&parser_, onField, onRow, this);
                 finished_ = true;
             }
@@ -117,6 +120,9 @@ class MergeFile::CsvRows {
         // One that ended within the last line can still be too long.
         if (size > kFieldLimit) rows->tooLong(rows->openSince_ ? rows->openSince_ : rows->lineAt_);
         rows->openSince_ = 0;
+        if (rows->cutOpenEnd_ && size > 0 && static_cast<const char*>(text)[size - 1] == '\n')
+            --size;
+        rows->cutOpenEnd_ = false;
         std::string field(static_cast<const char*>(text), size);
         // A line break inside a field prints as a blank.
         std::replace(field.begin(), field.end(), '\n', ' ');
@@ -149,6 +155,7 @@ class MergeFile::CsvRows {
     long tooLongAt_ = 0;
     long unclosedAt_ = 0; // where the quoted field that the end of the file cut began
     bool finished_ = false;
+    bool cutOpenEnd_ = false; // the field csv_fini gives is the open one
     Status status_;
 };
 

@@ -119,8 +119,11 @@ TEST(MergeFile, CsvRowsAreRecords) {
         {"\xEF\xBB\xBF"
          "Smith, John,12 High St\r\n",
          false, false, 3, R{{{}, {"Smith", " John", "12 High St"}}}},
-        // UTF-8 converted to CP437; a quote left open runs to the end of the file.
-        {"J\xC3\xBCrgen,\"M\xC3\xBCller\n", false, false, 2, R{{{}, {"J\x81rgen", "M\x81ller "}}}},
+        // UTF-8 converted to CP437; a quote left open runs to the end of the
+        // file, the line end after its last line not part of it.
+        {"J\xC3\xBCrgen,\"M\xC3\xBCller\n", false, false, 2, R{{{}, {"J\x81rgen", "M\x81ller"}}}},
+        {"Ann,\"Flat 3\r\nThe Mews", false, false, 2, R{{{}, {"Ann", "Flat 3 The Mews"}}}},
+        {"Ann,\"Flat 3\r\n\r\n", false, false, 2, R{{{}, {"Ann", "Flat 3 "}}}},
         {"", true, true, 2, R{}},
         {"Only,a,header\r\n", true, false, 1, R{}},
     };
