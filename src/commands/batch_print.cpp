@@ -88,15 +88,17 @@ std::FILE* spoolFile() {
 // Standard input copied to an unlinked temporary file, so that it can be
 // read twice as a file is: once to tell its encoding, once for the records.
 // Its size goes to `size`, for the progress line.
+// The spool stays open as long as reopen may be called.
 Result<MergeFile> spoolStandardInput(bool skipHeader, MergeFormat format, const CharTable& table,
                                      std::optional<std::uint64_t>& size,
-                                     std::optional<long>& unclosedQuote) {
+                                     std::optional<long>& unclosedQuote,
+                                     std::function<Result<MergeFile>()>& reopen) {
     struct stat st {};
     if (::fstat(STDIN_FILENO, &st) != 0)
         return fail("it is closed, so there are no records to read");
     std::FILE* spool = spoolFile();
     if (!spool) return fail(std::string("no temporary file for it: ") + std::strerror(errno));
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(spool, std::fclose);
+    std::shared_ptr<std::FILE> closer(spool, std::fclose);
     std::vector<char> chunk(64 * 1024);
     for (;;) {
         checkTermination();
@@ -114,6 +116,9 @@ Result<MergeFile> spoolStandardInput(bool skipHeader, MergeFormat format, const 
     // Opened again by name, the open file stays while the spool is closed.
     const std::string name = "/proc/self/fd/" + std::to_string(::fileno(spool));
     if (format == MergeFormat::Csv) unclosedQuote = findUnclosedQuote(name, table);
+    reopen = [closer, name, skipHeader, format, &table] {
+        return MergeFile::open(name, skipHeader, format, table);
+    };
     return MergeFile::open(name, skipHeader, format, table);
 }
 
@@ -176,8 +181,9 @@ Result<MergeFile> openMergeAt(const Result<fs::path>& path, const std::string& n
 // Read as the file the directive names would be: CSV for a .CSV name.
 Status takeStandardInput(RunInputs& in) {
     const MergeDirective& merge = in.run.merge;
-    auto spooled = spoolStandardInput(merge.skipsHeader, mergeFormatOf(merge.fileName),
-                                      *in.profile.charTable, in.mergeSize, in.unclosedQuote);
+    auto spooled =
+        spoolStandardInput(merge.skipsHeader, mergeFormatOf(merge.fileName), *in.profile.charTable,
+                           in.mergeSize, in.unclosedQuote, in.reopenMerge);
     if (!spooled) return fail("standard input: " + spooled.reason());
     in.mergeFile = std::move(*spooled);
     return {};
@@ -224,6 +230,9 @@ Status openMerge(RunInputs& in, const std::optional<std::string>& wanted) {
         if (in.mergeFile->format() == MergeFormat::Csv)
             in.unclosedQuote = findUnclosedQuote(*path, table);
         in.mergePath = *path;
+        in.reopenMerge = [opened = *path, skip = merge.skipsHeader, &table] {
+            return MergeFile::open(opened, skip, std::nullopt, table);
+        };
         std::error_code ec;
         auto size = fs::file_size(*path, ec);
         if (!ec) in.mergeSize = size;
@@ -231,16 +240,35 @@ Status openMerge(RunInputs& in, const std::optional<std::string>& wanted) {
     return {};
 }
 
-// A line the composition would refuse once it has text: a pitch above 8.
+// A line of a pitch above 8 stops the run at the first row that gives it
+// text ("Line is too long for label." on the screens). Such a run is
+// composed once without sending, so that it is refused before its first
+// byte exactly when the screens' run of the same answers would stop.
 Status checkPitches(const RunInputs& in) {
-    const MergeDirective& merge = in.run.merge;
-    for (int i = 1; i <= std::min<int>(in.design.lineCount, kLabelSlots); ++i) {
-        const LabelLine& line = in.design.line(i);
-        bool merged = merge.directiveLine > 0 && i >= merge.directiveLine &&
-                      i - merge.directiveLine < merge.linesPerRecord; // %L= may be huge
-        if (pitchNumber(line) > kPitchCount && (!line.text.empty() || merged))
-            return fail(labelLine(in, i) + ": pitch \"" + line.pitch.field() +
-                        "\" is not one of 1 to 8 (Line is too long for label)");
+    bool high = false;
+    for (int i = 1; i <= std::min<int>(in.design.lineCount, kLabelSlots); ++i)
+        high = high || pitchNumber(in.design.line(i)) > kPitchCount;
+    if (!high) return {};
+    LabelDesign design = in.design;
+    PrintRun run = in.run;
+    std::optional<MergeFile> merge;
+    if (in.mergeFile) {
+        // A merge file that cannot be read again is told by the run itself.
+        if (!in.reopenMerge) return {};
+        auto again = in.reopenMerge();
+        if (!again) return {};
+        merge = std::move(*again);
+    }
+    RunRows rows(design, run, in.profile, merge, in.serialShift);
+    std::string scratch;
+    while (rows.next()) {
+        scratch.clear();
+        if (rows.append(scratch)) continue;
+        // A barcode refused first stops the run before any pitch does.
+        if (rows.fault().line || rows.refusedLine() == 0) return {};
+        const int i = rows.refusedLine();
+        return fail(labelLine(in, i) + ": pitch \"" + in.design.line(i).pitch.field() +
+                    "\" is not one of 1 to 8 (Line is too long for label)");
     }
     return {};
 }
@@ -476,12 +504,9 @@ Result<RunInputs> loadRunInputs(const BatchOptions& options) {
     // profile is told after one of the label, as before.
     const Status profile = readProfile(in, options.profile);
     in.design.table = in.profile.charTable;
-    Status checks[] = {readLabel(in, options.label), profile, openMerge(in, options.merge),
-                       checkPitches(in), setSerial(in, options)};
+    Status checks[] = {readLabel(in, options.label), profile, openMerge(in, options.merge)};
     for (const Status& s : checks)
         if (!s) return fail(s.reason());
-    if (in.unclosedQuote && options.strict)
-        return fail(unclosedQuoteText(in) + " (--strict refuses such a file)");
     in.run.labelCount = options.count;
     const LabelStock& stock = in.profile.stock;
     if (options.across > stock.across)
@@ -490,6 +515,12 @@ Result<RunInputs> loadRunInputs(const BatchOptions& options) {
                     std::to_string(stock.across) + " across");
     // A label of one line is never asked about two across.
     in.run.across = in.design.lineCount > 1 ? options.across : 1;
+    // The run is known now: whether a line of it would be refused.
+    Status later[] = {checkPitches(in), setSerial(in, options)};
+    for (const Status& s : later)
+        if (!s) return fail(s.reason());
+    if (in.unclosedQuote && options.strict)
+        return fail(unclosedQuoteText(in) + " (--strict refuses such a file)");
     return in;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -47,6 +48,8 @@ struct RunInputs {
     std::optional<std::int64_t> serialStart; // asked for by --serial or --serial-file
     SerialShift serialShift;                 // for RunRows
     std::optional<long> unclosedQuote;       // CSV: the line of a quote that never closes
+    // The merge file opened afresh, from its first record.
+    std::function<Result<MergeFile>()> reopenMerge;
 };
 
 // What a run should be warned of (a quote that never closes), each line

@@ -190,5 +190,48 @@ TEST(BatchPrint, BadInputsAreOneLineAndTouchNothing) {
     }
 }
 
+// A line of pitch 9 stops a run at the first row that gives it text, as on
+// the screens; a run in which no row does prints whole.
+TEST(BatchPrint, APitchAbove8IsRefusedExactlyWhenARowWouldGiveItText) {
+    struct Case {
+        const char* name;
+        std::string line2; // of pitch 9; the other lines pitch 1
+        std::string names;
+        std::int32_t count;
+        bool refused;
+    } cases[] = {
+        {"text, one label", "TWO", "", 1, true},
+        {"text, no labels at all", "TWO", "", -1, false},
+        {"merged, every record empty there", "%F=NAMES.TXT %L=2", "\r\nAnn\r\n\r\nBo\r\n", 2,
+         false},
+        {"merged, the second record gives it text", "%F=NAMES.TXT %L=2",
+         "\r\nAnn\r\nHigh St\r\nBo\r\n", 2, true},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        LabelDesign d;
+        d.lineCount = 3;
+        d.line(1) = {"1", "Y", "", "ONE"};
+        d.line(2) = {"9", "Y", "", c.line2};
+        d.line(3) = {"1", "Y", "", "THREE"};
+        test::writeFile("RUN.LBL", labelFileBytes(d));
+        test::writeFile("NAMES.TXT", c.names);
+        test::writeFile("out.prn", "KEEP");
+        Printing r;
+        r.options.count = c.count;
+        r.options.across = 1;
+        const std::string out = r.print();
+        if (!c.refused) {
+            EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(out, "KEEP") << c.name << ": nothing is sent";
+        EXPECT_NE(r.err.find("RUN.LBL: line 5: pitch \"9\" is not one of 1 to 8"),
+                  std::string::npos)
+            << c.name << ": " << r.err;
+    }
+}
+
 } // namespace
 } // namespace tagwell
