@@ -88,7 +88,7 @@ Status BarcodeLine::prepare(const BarcodeSetup& setup, const PrinterProfile& pro
     }
     const BitImageMode& mode = setup.mode;
     x_ = barcodeModuleColumns(mode.dpi);
-    labelColumns_ = static_cast<int>(std::lround(kLabelWidthInches * mode.dpi));
+    labelColumns_ = static_cast<int>(std::lround(profile.stock.width * mode.dpi));
     text_ = setup.kind.textUnder;
     const int first = setup.block.first;
     if (text_ && setup.block.lines < 2)

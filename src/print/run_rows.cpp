@@ -250,6 +250,13 @@ LineFault RunRows::checkRow() const {
 }
 
 bool RunRows::append(std::string& out) const {
+    if (recordsAcross_ || run_.across > 2) {
+        // The barcode's bit images know one or two copies of one record.
+        if (LineFault fault = acrossBarcodeFault(design_, run_); fault.line) {
+            fault_ = fault;
+            return false;
+        }
+    }
     if (recordsAcross_) {
         std::vector<std::string> texts(slots_.size());
         for (std::size_t k = 0; k < shapes_.size(); ++k) {
@@ -371,6 +378,22 @@ std::optional<ExactDecimal> firstSerialStart(const LabelDesign& design) {
     return std::nullopt;
 }
 
+LineFault acrossBarcodeFault(const LabelDesign& design, const PrintRun& run) {
+    const bool records = run.merge.recordsAcross && run.merge.directiveLine > 0;
+    if (!records && run.across <= 2) return {};
+    for (int n = 1; n <= std::clamp<int>(design.lineCount, 0, kLabelSlots); ++n) {
+        auto kind = readBarcodeKind(design.line(n).styles.field());
+        // A kind that does not read is told by the barcode checks.
+        if (!kind || !*kind || design.line(n).text.empty()) continue;
+        return {n,
+                records ? "a barcode is not printed records across (%A): print the label "
+                          "without %A"
+                        : "a barcode prints one or two across, not " + std::to_string(run.across),
+                0};
+    }
+    return {};
+}
+
 LineFault prescanBarcodes(LabelDesign design, PrintRun run, const PrinterProfile& profile,
                           std::optional<MergeFile> merge, const SerialShift& serialShift) {
     bool any = false;
@@ -379,6 +402,7 @@ LineFault prescanBarcodes(LabelDesign design, PrintRun run, const PrinterProfile
         any = any || !kind || *kind;
     }
     if (!any) return {};
+    if (LineFault fault = acrossBarcodeFault(design, run); fault.line) return fault;
     if (LineFault fault = checkDesignBarcodes(design, profile); fault.line) return fault;
     const bool merged = run.merge.directiveLine > 0;
     if (!merged) merge.reset();

@@ -156,6 +156,10 @@ std::string runTitle(const std::string& name, const RunSize& size);
 // the same digits between them) with each merge record read from merge, a
 // second opening of the run's merge file. The first fault found; line 0
 // when every barcode can be made. Reads nothing when no line is a barcode.
+// A barcode line in a run its bit images cannot print: records across, or
+// more than two across; line 0 when there is none.
+LineFault acrossBarcodeFault(const LabelDesign& design, const PrintRun& run);
+
 LineFault prescanBarcodes(LabelDesign design, PrintRun run, const PrinterProfile& profile,
                           std::optional<MergeFile> merge, const SerialShift& serialShift = {});
 

@@ -100,3 +100,31 @@ TEST(RecordsAcross, ThePitchFitsTheLongestTextOfTheRow) {
 
 } // namespace
 } // namespace tagwell
+
+namespace tagwell {
+namespace {
+
+// The bit images of a barcode hold one record, once or twice: records
+// across, or three across, a barcode line is refused, not printed as text.
+TEST(RecordsAcross, ABarcodeLineIsRefused) {
+    PrinterProfile profile = test::sampleProfile();
+    profile.stock.across = 4;
+    for (const char* directive : {"%F=N %L=1 %A", "%F=N %L=1"}) {
+        LabelDesign design = mailingLabel(directive);
+        design.line(3) = {"1", "N", "#", "12345"};
+        PrintRun printRun;
+        printRun.labelCount = 1;
+        printRun.across = std::string(directive).find("%A") != std::string::npos ? 2 : 3;
+        printRun.merge = findMergeDirective(design);
+        std::optional<MergeFile> file = MergeFile::fromText("Ann\r\n", MergeFormat::Lines);
+        RunRows rows(design, printRun, profile, file);
+        ASSERT_TRUE(rows.next());
+        std::string out;
+        EXPECT_FALSE(rows.append(out)) << directive;
+        EXPECT_EQ(rows.fault().line, 3) << directive;
+        EXPECT_TRUE(out.empty()) << directive;
+    }
+}
+
+} // namespace
+} // namespace tagwell
