@@ -68,6 +68,11 @@ void httpClose(http_t* http) {
     if (real) real(http);
 }
 
+void cupsSetPasswordCB2(cups_password_cb2_t cb, void* user_data) {
+    TAGWELL_CUPS(cupsSetPasswordCB2);
+    if (real) real(cb, user_data);
+}
+
 void httpSetTimeout(http_t* http, double timeout, http_timeout_cb_t cb, void* user_data) {
     TAGWELL_CUPS(httpSetTimeout);
     if (real) real(http, timeout, cb, user_data);

@@ -43,6 +43,9 @@ class Connection {
         if (!http_) return fail(noAnswer());
         // libcups asks onTimeout at every tick whether to go on waiting.
         httpSetTimeout(http_, kTickSeconds, onTimeout, this);
+        // Its own question for a password would be written over the screens.
+        passwordAsked_ = false;
+        cupsSetPasswordCB2(refusePassword, this);
         return {};
     }
     void close() {
@@ -58,7 +61,12 @@ class Connection {
         if (stalled_ >= kStallTicks)
             return "printer not responding (print server " + serverName() + ")";
         const char* why = cupsLastErrorString();
-        return why && *why ? why : fallback;
+        std::string text = why && *why ? why : fallback;
+        if (passwordAsked_)
+            return "the queue needs a password, and tagwell gives none; use a queue that takes "
+                   "jobs without one (" +
+                   text + ")";
+        return text;
     }
     // The same before any job: a server that stays silent does not answer.
     std::string startReason() const {
@@ -73,8 +81,14 @@ class Connection {
         return ++c->stalled_ < kStallTicks ? 1 : 0;
     }
 
+    static const char* refusePassword(const char*, http_t*, const char*, const char*, void* self) {
+        static_cast<Connection*>(self)->passwordAsked_ = true;
+        return nullptr;
+    }
+
     http_t* http_ = nullptr;
     int stalled_ = 0;
+    bool passwordAsked_ = false;
 };
 
 class CupsSink : public ByteSink {

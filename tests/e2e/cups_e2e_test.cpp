@@ -161,3 +161,33 @@ TEST_F(CupsE2E, ALongRunsJobsJoinedAreTheFileRunsBytes) {
 
 } // namespace
 } // namespace tagwell::e2e
+
+namespace tagwell::e2e {
+namespace {
+
+// A queue that asks for a password: libcups must not ask on the terminal
+// (over the screens); tagwell says what the queue needs, in tagwell print
+// and in the screens' printer error alike.
+TEST_F(CupsE2E, AQueueThatAsksForAPasswordIsRefusedInWords) {
+    Workspace ws;
+    ws.writeProfile();
+    ws.write("ONE.LBL", " 5 \r\n\"1\",\"N\",\"\"\r\nhello\r\n\"1\",\"N\",\"\"\r\n\r\n\"1\",\"N\","
+                        "\"\"\r\n\r\n\"1\",\"N\",\"\"\r\n\r\n\"1\",\"N\",\"\"\r\n\r\n");
+    const std::string needs = "the queue needs a password, and tagwell gives none";
+    Ran run = shell(ws, "\"$TAGWELL\" print ONE /OUT=CUPS:AUTHQ", {{"CUPS_SERVER", server_}});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(needs), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Password for"), std::string::npos) << run.err;
+
+    Terminal t(launch(ws, "AUTHQ"));
+    ASSERT_NO_FATAL_FAILURE(openFromMenu(t, "ONE"));
+    ASSERT_NO_FATAL_FAILURE(downToCount(t));
+    ASSERT_NO_FATAL_FAILURE(startRun(t, "1"));
+    ASSERT_TRUE(shows(t, "needs a password"));
+    EXPECT_FALSE(t.find("Password for").has_value()) << t.screenText();
+    t.sendBytes("\x03");
+    EXPECT_EQ(t.waitForExit(), 130);
+}
+
+} // namespace
+} // namespace tagwell::e2e
