@@ -77,6 +77,16 @@ std::optional<fs::path> findEntry(const fs::path& dir, const std::string& typed,
 
 } // namespace
 
+std::optional<std::string> driveProblem(std::string_view drive, const CharTable& table) {
+    if (drive.empty()) return std::nullopt;
+    if (drive.size() != 2 || !hasDrive(drive)) return "a drive is a letter";
+    std::string var = std::string("TAGWELL_DRIVE_") + toUpperAscii(drive[0]);
+    auto dir = driveDirectory(drive);
+    if (!dir) return var + " is not set";
+    if (!isDirectory(*dir)) return var + ": no folder " + pathForScreen(*dir, table);
+    return std::nullopt;
+}
+
 std::optional<fs::path> driveDirectory(std::string_view drive) {
     if (drive.empty()) return fs::path(".");
     if (drive.size() != 2 || !hasDrive(drive)) return std::nullopt;

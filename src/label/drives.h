@@ -16,6 +16,11 @@ namespace tagwell {
 // Directory of a drive prefix ("" or "A:"); empty when the drive is not mapped.
 std::optional<std::filesystem::path> driveDirectory(std::string_view drive);
 
+// Why a drive ("Q:") cannot be read, when its variable is not set or names
+// no folder; empty for a drive that can be read (or the current folder).
+std::optional<std::string> driveProblem(std::string_view drive,
+                                        const CharTable& table = CharTable::dos());
+
 // A file name that may begin with a drive ("A:NAME.LBL", "NAME.LBL",
 // "sub/NAME.LBL") as a path; empty when its drive is not mapped.
 std::optional<std::filesystem::path> resolveDrivePath(std::string_view name);

@@ -35,6 +35,9 @@ MenuChoice runMainMenu(FieldEditor& editor, LabelDesign& design, std::string& la
         // The listing stops above the file-name prompt.
         if (!showLabelListing(console, labelDrive, kFilePromptRow - 1)) {
             console.printLineAt(17, 20, std::string(kNoFiles) + labelDrive);
+            // Which it is: no such files, or a drive that is not there.
+            if (auto problem = driveProblem(labelDrive, *design.table))
+                console.printLineAt(18, 20, ("(" + *problem + ")").substr(0, 60));
             continue;
         }
         break;

@@ -18,8 +18,29 @@ constexpr std::size_t kMessageWidth = 50; // columns 30..79: nothing wraps or sc
 constexpr std::string_view kSaving = "  ...saving";
 constexpr std::string_view kCutNameNote = "(Names keep 8 characters, as on DOS.)";
 
-// On the two rows below the prompt.
+// A text too long for its row loses its middle, never its start nor its end
+// (the reason).
+std::string fitted(std::string text) {
+    constexpr std::size_t kHead = 17; // "Label not saved: "
+    constexpr std::string_view kGap = "...";
+    if (text.size() > kMessageWidth)
+        text = text.substr(0, kHead) + std::string(kGap) +
+               text.substr(text.size() - (kMessageWidth - kHead - kGap.size()));
+    return text;
+}
+
+// On the two rows below the prompt: a long message goes on on the second
+// when no note takes it.
 void showMessage(Console& console, int row, std::string text, std::string note = {}) {
+    if (note.empty() && text.size() > kMessageWidth) {
+        std::size_t cut = text.rfind(' ', kMessageWidth);
+        // At a blank, unless that wastes half the row (a long path).
+        if (cut == std::string::npos || cut < kMessageWidth / 2) cut = kMessageWidth;
+        note = fitted(text.substr(cut + (text[cut] == ' ' ? 1 : 0)));
+        text.resize(cut);
+    }
+    text = fitted(std::move(text));
+    note = fitted(std::move(note));
     text.resize(kMessageWidth, ' ');
     note.resize(kMessageWidth, ' ');
     console.printAt(row, kMessageCol, text);

@@ -58,3 +58,43 @@ TEST(SaveE2E, EscAfterAFailedSaveGoesOnAndALinkStays) {
 
 } // namespace
 } // namespace tagwell::e2e
+
+namespace tagwell::e2e {
+namespace {
+
+// A drive whose folder is missing says so under the old message, and a save
+// there says its reason in full, on the next row when it is long.
+TEST(SaveE2E, AMissingDriveFolderAndALongSaveErrorSayWhyInFull) {
+    Workspace ws;
+    ws.writeProfile();
+    ws.write("SHELF.LBL", " 5 \r\n" + labelLine("SAVED") + labelLine("") + labelLine("") +
+                              labelLine("") + labelLine(""));
+    Launch l = tagwell(ws);
+    l.env = {{"TAGWELL_DRIVE_R", "/nowhere/at/all/for/a/drive"},
+             {"TAGWELL_DRIVE_C", ws.path().string()}};
+    Terminal t(l);
+    ASSERT_NO_FATAL_FAILURE(skipTitle(t));
+    t.type("R\r");
+    ASSERT_TRUE(shows(t, "No Label Files on Drive R:"));
+    ASSERT_TRUE(shows(t, "(TAGWELL_DRIVE_R: no folder /nowhere/at/all/for/a/drive)"));
+    t.type("C\r");
+    ASSERT_TRUE(shows(t, "Enter file name (without extension): "));
+    t.type("SHELF\r");
+    ASSERT_NO_FATAL_FAILURE(downToCount(t));
+    t.type("1\rY\r");
+    ASSERT_TRUE(shows(t, "Filename: "));
+    t.type("R:RNDRV\r");
+    ASSERT_TRUE(shows(t, "Label not saved:"));
+    auto row = [&](int n) {
+        std::string text = t.rowText(n).substr(29);
+        return text.erase(text.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(row(22) + row(23),
+              "Label not saved: /nowhere/at/all/for/a/drive/RNDRV.LBL: No such file or "
+              "directory");
+    t.sendBytes("\x03");
+    EXPECT_EQ(t.waitForExit(), 130);
+}
+
+} // namespace
+} // namespace tagwell::e2e
