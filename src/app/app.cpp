@@ -32,7 +32,7 @@ Outcome runScreen(Session& s, Step step) {
     case Screen::Menu: return runMainMenu(s.editor, s.design, s.labelDrive);
     case Screen::Editor: return runLabelEditor(step.editorEntry, s.editor, s.design, s.profile);
     case Screen::PrintSetup:
-        return setUpPrintRun(s.editor, s.design, s.run, s.profile.stock.across);
+        return setUpPrintRun(s.editor, s.design, s.run, s.profile.stock.across, &s.profile);
     case Screen::PrintLoop: break;
     }
     return PrintDone{

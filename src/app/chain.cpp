@@ -24,6 +24,7 @@ std::optional<Step> after(SetupResult setup) {
     switch (setup.exit) {
     case SetupExit::ResumeAtLastLine: return Step{Screen::Editor, EditorEntry::LastLine};
     case SetupExit::ResumeAtFirstLine: return Step{Screen::Editor, EditorEntry::FirstLine};
+    case SetupExit::ResumeRedrawn: return Step{Screen::Editor, EditorEntry::Fresh};
     case SetupExit::Print: break;
     }
     return Step{Screen::PrintLoop, EditorEntry::Fresh, std::move(setup.mergeFile)};

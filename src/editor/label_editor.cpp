@@ -5,6 +5,7 @@
 #include "fields/field_editor.h"
 #include "label/editor_layout.h"
 #include "label/line_geometry.h"
+#include "print/barcode_line.h"
 #include "profile/printer_profile.h"
 #include "textio/numbers.h"
 
@@ -28,6 +29,10 @@ constexpr int kLeftColumnEnd = kRulerCol - 1;
 // Rows up to line 7 are always blanked below a shorter label; longer labels
 // (from a file) blank what they showed.
 constexpr int kBlankedLines = 7;
+// Where a barcode that cannot print is said: the row of the set-up's
+// messages, free while lines are edited.
+constexpr int kMessageRow = 22;
+constexpr std::size_t kMessageRoom = 79;
 
 class LineEditingLoop {
   public:
@@ -179,6 +184,22 @@ class LineEditingLoop {
         return {Where::Center, i};
     }
 
+    // The first barcode line of lines 1..i that cannot print, told on the
+    // screen and acknowledged; 0 when there is none.
+    int refusedBarcode(int i) {
+        for (int n = 1; n <= i; ++n) {
+            Status s = checkBarcodeLine(design_, n, profile_);
+            if (s) continue;
+            std::string message = "Line " + std::to_string(n) + ": " + s.reason();
+            if (message.size() > kMessageRoom) message.resize(kMessageRoom);
+            console_.printAt(kMessageRow, 1, message);
+            editor_.editField(fieldSpec(FieldKind::Text, 0));
+            console_.printAt(kMessageRow, 1, std::string(kMessageRoom, ' '));
+            return n;
+        }
+        return 0;
+    }
+
     Next textField(int i) {
         const ScreenColors& colors = editor_.colors();
         // The field never reaches past the ruler, whatever the pitch.
@@ -207,6 +228,8 @@ class LineEditingLoop {
         design_.line(i).text = r.answer;
         if (design_.line(i).center.centred()) drawLinePreview(editor_, design_, profile_, i);
         colors.normal(console_);
+        // A barcode that cannot print as the lines so far stand is said now.
+        if (int bad = refusedBarcode(i)) return {Where::Text, bad};
 
         const Next beyond = i < count() ? Next{Where::Pitch, i + 1} : Next{Where::PrintSetup};
         if (!r.navigated) return beyond;

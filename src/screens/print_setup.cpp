@@ -4,6 +4,7 @@
 #include "label/drives.h"
 #include "label/editor_layout.h"
 #include "print/merge_source.h"
+#include "print/run_rows.h"
 #include "screens/save_dialog.h"
 #include "textio/numbers.h"
 
@@ -97,6 +98,29 @@ bool openRunMerge(FieldEditor& editor, const LabelDesign& design, const PrintRun
     return true;
 }
 
+// The pre-scan before anything is sent: false, told on the cleared screen
+// and acknowledged, when a barcode of the run cannot be made.
+bool barcodesCanPrint(FieldEditor& editor, const LabelDesign& design, const PrintRun& run,
+                      const PrinterProfile& profile) {
+    std::optional<MergeFile> again;
+    if (run.merge.directiveLine > 0)
+        if (auto file = openMergeFile(run.merge.fileName, run.merge.skipsHeader, *design.table))
+            again = std::move(*file);
+    LineFault fault = prescanBarcodes(design, run, profile, std::move(again));
+    if (!fault.line) return true;
+    Console& console = editor.console();
+    std::string where = "Line " + std::to_string(fault.line);
+    if (fault.record) where += ", record " + std::to_string(fault.record);
+    std::string message = where + ": " + fault.reason;
+    // Two rows of the cleared screen, then the acknowledgement.
+    constexpr std::size_t kRow = 78;
+    console.printAt(10, 2, message.substr(0, kRow));
+    if (message.size() > kRow) console.printAt(11, 2, message.substr(kRow, kRow));
+    console.printAt(13, 2, "Nothing was printed.  Press Enter to go back to the label.");
+    editor.editField(fieldSpec(FieldKind::Text, 0));
+    return false;
+}
+
 } // namespace
 
 std::string acrossPrompt(int stockAcross) {
@@ -107,8 +131,8 @@ std::string acrossPrompt(int stockAcross) {
     return out + " or " + std::to_string(stockAcross) + "-across labels? ";
 }
 
-SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& run,
-                          int stockAcross) {
+SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& run, int stockAcross,
+                          const PrinterProfile* profile) {
     Console& console = editor.console();
     SetupResult result;
     const Asked asked = askCountAndSave(editor, design, run);
@@ -136,6 +160,12 @@ SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& ru
             console.clearScreen();
             if (run.across >= 1 && run.across <= stockAcross) break;
         }
+    }
+
+    if (profile && !barcodesCanPrint(editor, design, run, *profile)) {
+        result.mergeFile.reset();
+        result.exit = SetupExit::ResumeRedrawn;
+        return result;
     }
 
     console.printAt(12, 29, "Press any key to start.");

@@ -11,8 +11,10 @@
 namespace tagwell {
 
 class FieldEditor;
+struct PrinterProfile;
 
-enum class SetupExit { Print, ResumeAtLastLine, ResumeAtFirstLine };
+// ResumeRedrawn: the editor screen drawn anew (the set-up had cleared it).
+enum class SetupExit { Print, ResumeAtLastLine, ResumeAtFirstLine, ResumeRedrawn };
 
 struct SetupResult {
     SetupExit exit = SetupExit::Print;
@@ -21,9 +23,11 @@ struct SetupResult {
 
 // The questions on the editor screen, the merge file, the labels across (1
 // up to the stock's) and the start prompt. Print leaves the screen cleared
-// with the interrupt notice.
+// with the interrupt notice. With a profile, a run whose barcodes cannot
+// all be made (the merge records read through once) is told before the
+// start prompt and goes back into the editor.
 SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& run,
-                          int stockAcross = 2);
+                          int stockAcross = 2, const PrinterProfile* profile = nullptr);
 
 // The across question for a stock of n labels across ("1-across labels or
 // 2-across? " for two).

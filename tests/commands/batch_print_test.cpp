@@ -235,3 +235,52 @@ TEST(BatchPrint, APitchAbove8IsRefusedExactlyWhenARowWouldGiveItText) {
 
 } // namespace
 } // namespace tagwell
+
+namespace tagwell {
+namespace {
+
+// A barcode that cannot be made refuses the run before anything is sent,
+// in one line naming the label line, and the record of merged data.
+TEST(BatchPrintBarcodes, RefusedBeforeAnythingIsSent) {
+    struct Case {
+        const char* what;
+        const char* styles;
+        const char* text;
+        long count;
+        const char* merge; // CSV records, or null
+        const char* said;
+    } cases[] = {
+        {"a letter in EAN-13", "3", "40063813339X", 1, nullptr,
+         "line 5: EAN-13 cannot carry \"X\" (character 12"},
+        {"too wide for the label", "#", "ABCDEFGHIJKLMNOPQRS", 1, nullptr,
+         "line 5: the Code 128 of \"ABCDEFGHIJKLMNOPQRS\" needs"},
+        {"a serial past its field", "#", "A|98|", 3, nullptr,
+         "line 5: the serial number 100 is wider than its field"},
+        {"a record Code 39 lacks", "*", "%F=IDS.CSV %L=1", 1, "AB-1\r\nab-2\r\n",
+         "line 5: record 2 of "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        LabelDesign d;
+        d.lineCount = 5;
+        d.line(1) = {"1", "Y", "", "ACME"};
+        d.line(2) = {"1", "Y", c.styles, c.text};
+        d.line(3) = {"1", "Y", "", ""};
+        d.line(4) = {"1", "Y", "", "END"};
+        d.line(5) = {"1", "Y", "", "END"};
+        test::writeFile("RUN.LBL", labelFileBytes(d));
+        if (c.merge) test::writeFile("IDS.CSV", c.merge);
+        Printing p;
+        p.options.count = static_cast<std::int16_t>(c.count);
+        p.options.across = 1;
+        p.print();
+        EXPECT_EQ(p.status, 1);
+        EXPECT_NE(p.err.find(c.said), std::string::npos) << p.err;
+        EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << p.err;
+        EXPECT_FALSE(std::filesystem::exists("out.prn")) << "nothing is sent";
+    }
+}
+
+} // namespace
+} // namespace tagwell

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -30,11 +32,14 @@ struct Editing {
 
     const ScreenModel& screen() const { return console->screen(); }
 
-    // A design of count lines "1","N","S<n>","L<n>" in slots 1..slots.
+    // A design of count lines "1","N","S<a..l>","L<n>" in slots 1..slots (no
+    // digit in the styles: some are barcode kinds).
     void fill(int count, int slots = 0) {
         design.lineCount = static_cast<std::int16_t>(count);
         for (int n = 1; n <= std::max(count, slots); ++n)
-            design.line(n) = LabelLine{"1", "N", "S" + std::to_string(n), "L" + std::to_string(n)};
+            design.line(n) =
+                LabelLine{"1", "N", "S" + std::string(1, static_cast<char>('a' + n - 1)),
+                          "L" + std::to_string(n)};
     }
 
     // One call of the editor on the keys: how it ended, or where it waits
@@ -143,7 +148,7 @@ TEST_F(LineEditing, FieldsAndDefaults) {
     EXPECT_EQ(design.line(2).center, "N");
     // The styles column at column 3; the field itself one column to the left.
     EXPECT_EQ(screen().text(12, 1, 8), " ab     ");
-    EXPECT_EQ(screen().text(13, 1, 8), "  S3    ");
+    EXPECT_EQ(screen().text(13, 1, 8), "  Sc    ");
     // The text comes back cut to the line's 35 characters.
     EXPECT_EQ(run("bz<enter><enter>"), "pitch 3");
     EXPECT_EQ(design.line(2).styles, "BZ");
@@ -324,9 +329,11 @@ TEST_F(LineEditing, AltDDeletesALine) {
     EXPECT_EQ(design.line(8).text, "L8");
     // Lines 3..7 redrawn: styles at column 4, the moved texts; the Text field
     // of line 3 now holds the former line 4 on a bare ruler.
-    EXPECT_EQ(screen().text(12, 1, 8), "  S2    ");
+    EXPECT_EQ(screen().text(12, 1, 8), "  Sb    ");
     for (int row = 13; row <= 17; ++row)
-        EXPECT_EQ(screen().text(row, 1, 8), "   S" + std::to_string(row - 9) + "   ") << row;
+        EXPECT_EQ(screen().text(row, 1, 8),
+                  "   S" + std::string(1, static_cast<char>('a' + row - 10)) + "   ")
+            << row;
     EXPECT_EQ(screen().text(13, 9, 17), std::string(17, kShade));
     EXPECT_EQ(screen().text(13, 26, 3), "L4 ");
     EXPECT_EQ(shownTexts(screen()), "L1 L2 L4 L5 L6 L7 L8 ");
@@ -393,6 +400,25 @@ TEST_F(LineEditing, ThousandTripsKeepTheStackFlat) {
     EXPECT_EQ(call(trips + "<esc>"), "menu");
     ASSERT_FALSE(depths.empty());
     EXPECT_LT(*depths.rbegin() - *depths.begin(), 1024u);
+}
+
+// A barcode that cannot print is said when its line is left, and the
+// editor goes back into its text.
+TEST_F(LineEditing, ABarcodeThatCannotPrintIsSaidWhenItsLineIsLeft) {
+    fill(5);
+    design.line(2).styles = "#";
+    design.line(3).text = "";
+    PrinterProfile fx = loadPrinterProfile(std::filesystem::path(TAGWELL_SOURCE_DIR) /
+                                           "examples/epson-fx-9pin.cfg");
+    profile = fx;
+    design.line(2).text = "TOO LONG FOR A LABEL";
+    run("<enter><enter><enter><enter>"
+        "<enter><enter><enter><enter>");
+    EXPECT_EQ(screen().text(22, 1, 30), "Line 2: the Code 128 of \"TOO L");
+    EXPECT_EQ(run("<enter>").substr(0, 7), "text 2 ");
+    EXPECT_EQ(screen().text(22, 1, 30), std::string(30, ' '));
+    // Fitting now, it moves on.
+    EXPECT_EQ(run("<home><c-end>ASSET 7<enter>"), "pitch 3");
 }
 
 } // namespace
