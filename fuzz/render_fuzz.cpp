@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The bytes are a font: whatever it holds, the glyph set stays in bounds.
         auto font = parsePsf(in);
         if (!font) return 0;
-        glyphs = cp437Glyphs({&*font});
+        glyphs = tableGlyphs({&*font});
         check(glyphs.width >= 1 && glyphs.width <= 32 && glyphs.height >= 1 && glyphs.height <= 16);
         in = "\x1b@\x1b"
              "2\x1bP\x1b"

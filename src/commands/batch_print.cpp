@@ -10,6 +10,7 @@
 #include "label/label_file.h"
 #include "label/line_geometry.h"
 #include "print/merge_source.h"
+#include "print/replaced_chars.h"
 #include "print/run_rows.h"
 #include "profile/bundled_profiles.h"
 #include "profile/printer_profile.h"
@@ -402,7 +403,8 @@ bool isPrintServer(const std::string& device) {
 // input, which is read once.
 std::optional<MergeFile> mergeAgain(const RunInputs& in) {
     if (in.mergePath.empty() || !in.mergeFile) return std::nullopt;
-    auto file = MergeFile::open(in.mergePath, in.run.merge.skipsHeader, in.mergeFile->format());
+    auto file = MergeFile::open(in.mergePath, in.run.merge.skipsHeader, in.mergeFile->format(),
+                                *in.profile.charTable);
     if (!file) return std::nullopt;
     return std::move(*file);
 }
@@ -436,6 +438,8 @@ struct BatchRun {
     bool open();
     // Opens the checked device; false, the reason in failure, when it fails.
     bool openDevice();
+    // Tells what the table lacks; false (nothing sent) when --strict refuses it.
+    bool reportReplacements();
     // What the run holds; records from standard input cannot be read twice.
     std::string jobTitle() const;
     // Sends the rows; end, signal, ok and tally tell how far it got.
@@ -498,6 +502,16 @@ std::string mergeName(const RunInputs& in) {
     return in.mergePath.empty() ? std::string("standard input") : in.mergePath.string();
 }
 
+ReplacedChars findReplacements(RunInputs& in) {
+    ReplacedChars found;
+    addLabelReplacements(found, in.design, in.labelPath.string());
+    if (in.mergeFile) {
+        if (auto again = in.reopenMerge ? in.reopenMerge() : Result<MergeFile>(fail("")))
+            addMergeReplacements(found, std::move(*again), in.design, in.run.merge, mergeName(in));
+    }
+    return found;
+}
+
 Result<RunInputs> loadRunInputs(const BatchOptions& options) {
     RunInputs in;
     // The label's text is read into the profile's table; a failure of the
@@ -558,6 +572,7 @@ bool BatchRun::open() {
         err << me << barcodeFault(in, fault) << '\n';
         return false;
     }
+    if (!reportReplacements()) return false;
 
     try {
         checked.emplace(checkOutputDevice(options.device));
@@ -565,6 +580,27 @@ bool BatchRun::open() {
         err << me << e.what() << '\n';
         return false;
     }
+    return true;
+}
+
+bool BatchRun::reportReplacements() {
+    constexpr std::size_t kTold = 5;
+    const CharTable& table = *in.profile.charTable;
+    const ReplacedChars found = findReplacements(in);
+    if (found.empty()) return true;
+    const std::string lacks = "not in the printer's table " + std::to_string(table.number());
+    if (options.strict) {
+        err << me << describePlace(found.places.front(), table) << ": " << lacks << "; "
+            << found.charCount << (found.charCount == 1 ? " such character" : " such characters")
+            << " in all, so --strict prints nothing\n";
+        return false;
+    }
+    for (std::size_t i = 0; i < std::min(kTold, found.places.size()); ++i)
+        err << me << "warning: " << describePlace(found.places[i], table) << " (" << lacks << ")\n";
+    if (found.placeCount > static_cast<long>(kTold))
+        err << me << "warning: " << found.placeCount - static_cast<long>(kTold)
+            << " more records or lines hold characters " << lacks << " (" << found.charCount
+            << " characters in all)\n";
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "print/compose.h"
 #include "print/merge_reader.h"
 #include "print/print_run.h"
+#include "print/replaced_chars.h"
 #include "profile/printer_profile.h"
 
 #include <cstdint>
@@ -25,7 +26,9 @@ struct BatchOptions {
     std::optional<std::string> merge; // "-": standard input
     std::optional<std::int64_t> serial;
     std::optional<std::string> serialFile;
-    bool strict = false; // a merge file's doubtful reading refuses the run
+    // A merge file's doubtful reading, or a character the printer's table
+    // lacks, refuses the run.
+    bool strict = false;
     bool noWait = false; // a serial file held by another run fails at once
     long fromRow = 1;
     std::optional<std::string> profile;
@@ -62,6 +65,10 @@ std::string mergeName(const RunInputs& in);
 // Reads the label, the profile, the merge file (opened, not read) and the
 // serial start; a failure is one line naming the file, the line and why.
 Result<RunInputs> loadRunInputs(const BatchOptions& options);
+
+// The characters of the label and of every merge record that the profile's
+// table lacks; reads the merge file through once more (reopenMerge).
+ReplacedChars findReplacements(RunInputs& in);
 
 // The profile --profile names (a file, or a bundled profile), or tagwell.cfg
 // of the current folder; the reason names the file and line.

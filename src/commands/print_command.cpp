@@ -86,7 +86,8 @@ void addRunOptions(CLI::App* sub, RunArguments& run, const std::string& serialFi
         ->type_name("FILE")
         ->excludes(serial);
     sub->add_flag("--strict", run.batch.strict,
-                  "refuse a CSV merge file whose quote never closes, instead of a warning");
+                  "refuse, instead of a warning, a CSV merge file whose quote never closes, or a "
+                  "character of the label or the records that the printer's table lacks");
     sub->add_option("--from-row", run.batch.fromRow, fromRowText)
         ->type_name("N")
         ->check(wholeNumber(1, std::numeric_limits<long>::max(), "rows count from 1"));

@@ -83,6 +83,26 @@ int finishPicture(const RenderedPicture& pic, const PictureOptions& o, const std
     return 0;
 }
 
+// The glyphs of the profile's table, and of 437 when a reset brings that back
+// until the profile's code selects the table again.
+struct ProfileGlyphs {
+    GlyphSet table;
+    std::optional<GlyphSet> dos;
+    const GlyphSet* dosOrNull() const { return dos ? &*dos : nullptr; }
+};
+
+Result<ProfileGlyphs> loadProfileGlyphs(const PrinterProfile& profile) {
+    auto table = loadDefaultGlyphs(*profile.charTable);
+    if (!table) return fail(table.reason());
+    ProfileGlyphs out{*table, std::nullopt};
+    if (!profile.tableSelectCode.empty() && !profile.charTable->isDos()) {
+        auto dos = loadDefaultGlyphs();
+        if (!dos) return fail(dos.reason());
+        out.dos = *dos;
+    }
+    return out;
+}
+
 int runRender(const std::string& input, const PictureOptions& o) {
     const std::string me = "tagwell render: ";
     std::filesystem::path profilePath;
@@ -104,7 +124,7 @@ int runRender(const std::string& input, const PictureOptions& o) {
         return 1;
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in == stdin ? nullptr : in, std::fclose);
-    auto glyphs = loadDefaultGlyphs();
+    auto glyphs = loadProfileGlyphs(*profile);
     if (!glyphs) {
         std::cerr << me << glyphs.reason() << '\n';
         return 1;
@@ -113,7 +133,7 @@ int runRender(const std::string& input, const PictureOptions& o) {
     options.dpi = o.dpi;
     options.rows = o.rows;
     options.decode = true;
-    auto pic = renderFile(in, *profile, *glyphs, options);
+    auto pic = renderFile(in, *profile, glyphs->table, options, glyphs->dosOrNull());
     if (!pic) {
         std::cerr << me << input << ": " << pic.reason() << '\n';
         return 1;
@@ -155,6 +175,32 @@ void noteEmptyStyles(const LabelDesign& design, const PrinterProfile& profile,
             {"Styles without a code in this profile, printed plain: " + letters + ".", false});
 }
 
+// What prints in place of the characters the table lacks, in the warning
+// colour. The legend is drawn in the table, which cannot show them: they are
+// named by their code points.
+void noteReplacements(const ReplacedChars& found, const CharTable& table, LabelRenderer& renderer) {
+    constexpr std::size_t kListed = 5;
+    if (found.empty()) return;
+    renderer.addNote({std::to_string(found.charCount) +
+                          (found.charCount == 1 ? " character is" : " characters are") +
+                          " not in the printer's table " + std::to_string(table.number()) +
+                          "; printed in their place:",
+                      true});
+    for (std::size_t i = 0; i < std::min(kListed, found.places.size()); ++i)
+        renderer.addNote({"  " + placeForScreen(found.places[i]), true});
+    if (found.placeCount > static_cast<long>(kListed))
+        renderer.addNote({"  ... and " +
+                              std::to_string(found.placeCount - static_cast<long>(kListed)) +
+                              " more records or lines.",
+                          true});
+}
+
+// What the legend says of the run's inputs before any row is drawn.
+void noteInputs(RunInputs& in, LabelRenderer& renderer) {
+    noteEmptyStyles(in.design, in.profile, renderer);
+    noteReplacements(findReplacements(in), *in.profile.charTable, renderer);
+}
+
 // The picture asked for, of rows that the run's composition ends, the first
 // of them row firstRow of the run.
 RenderOptions previewOptions(const PictureOptions& o, int across, long firstRow) {
@@ -181,7 +227,7 @@ int runPreview(BatchOptions batch, const PictureOptions& o) {
     }
     RunInputs& in = *loaded;
     std::cerr << profileWarnings(in.profile, me) << runWarnings(in, me);
-    auto glyphs = loadDefaultGlyphs();
+    auto glyphs = loadProfileGlyphs(in.profile);
     if (!glyphs) {
         std::cerr << me << glyphs.reason() << '\n';
         return 1;
@@ -191,8 +237,8 @@ int runPreview(BatchOptions batch, const PictureOptions& o) {
         std::cerr << me << ok.reason() << '\n';
         return 1;
     }
-    LabelRenderer renderer(in.profile, *glyphs, options);
-    noteEmptyStyles(in.design, in.profile, renderer);
+    LabelRenderer renderer(in.profile, glyphs->table, options, glyphs->dosOrNull());
+    noteInputs(in, renderer);
     std::set<int> cut;
     long drawn = 0;
     RunRows rows(in.design, in.run, in.profile, in.mergeFile, in.serialShift);

@@ -87,6 +87,9 @@ class MergeFile {
     void readRecord(bool readsCount, long linesPerRecord, int keep, MergeRecord& record);
 
     MergeFormat format() const { return format_; }
+    // False once the file is known to be in the table's own bytes: then no
+    // character of it is replaced.
+    bool mayBeUtf8() const { return undecided_ || utf8_; }
     // A failure when the file could not be read, or (CSV) held a field too
     // long for any label line.
     const Status& status() const;

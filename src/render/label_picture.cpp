@@ -191,8 +191,8 @@ int StockLayout::py(double y) const {
     return static_cast<int>(std::floor((y + kTopMarginInches) * dpi));
 }
 
-LabelPicture::LabelPicture(const GlyphSet& glyphs, StockLayout layout)
-    : glyphs_(glyphs), layout_(layout), width_(pictureWidth(layout)),
+LabelPicture::LabelPicture(const GlyphSet& glyphs, StockLayout layout, const GlyphSet* dosGlyphs)
+    : glyphs_(glyphs), dosGlyphs_(dosGlyphs), layout_(layout), width_(pictureWidth(layout)),
       stockHeight_(stockHeight(layout)), dotRadius_(kWireRadius * layout.dpi) {
     std::size_t n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(stockHeight_);
     ink_.assign(n, 0);
@@ -216,7 +216,8 @@ Status LabelPicture::checkSize(const StockLayout& layout, std::size_t legendLine
 // NOLINTNEXTLINE(readability-function-size): every style changes the same dot loop.
 void LabelPicture::dotsOf(const Placement& p, std::vector<Dot>& out) const {
     out.clear();
-    const int fw = glyphs_.width, fh = glyphs_.height;
+    const GlyphSet& glyphs = glyphsOf(p);
+    const int fw = glyphs.width, fh = glyphs.height;
     const double colPitch = p.width / fw;
     const double rowPitch = kDotPitch * 8 / fh;
     double rp = rowPitch * ((p.style & style::tall) ? 2 : 1);
@@ -235,11 +236,11 @@ void LabelPicture::dotsOf(const Placement& p, std::vector<Dot>& out) const {
         if (p.style & style::doubleStrike) out.push_back({x, y + kStrikeShift});
     };
     for (int r = 0; r < fh; ++r) {
-        std::uint32_t bits = glyphs_.rows[p.byte][static_cast<std::size_t>(r)];
+        std::uint32_t bits = glyphs.rows[p.byte][static_cast<std::size_t>(r)];
         if (!bits) continue;
         double shift = (p.style & style::italic) ? (base - r - 0.5) * rp * kSlant : 0;
         for (int c = 0; c < fw; ++c) {
-            if (!glyphs_.pixel(p.byte, c, r)) continue;
+            if (!glyphs.pixel(p.byte, c, r)) continue;
             for (int j = 0; j < kx; ++j)
                 for (int i = 0; i < ky; ++i)
                     add(p.x + c * colPitch + (j + 0.5) * colPitch / kx + shift,
@@ -309,7 +310,7 @@ bool LabelPicture::inside(long label, const Bounds& b) const {
 }
 
 const std::optional<LabelPicture::Bounds>& LabelPicture::shapeOf(const Placement& p) {
-    auto key = std::make_tuple(p.byte, p.style, p.width);
+    auto key = std::make_tuple(p.byte, p.dosTable, p.style, p.width);
     if (auto it = shapes_.find(key); it != shapes_.end()) return it->second;
     if (shapes_.size() >= kMaxShapes) shapes_.clear();
     Placement corner = p;

@@ -64,13 +64,15 @@ struct StockLayout {
 
 // A legend line; warning lines are drawn in the warning colour.
 struct LegendLine {
-    std::string text; // CP437
+    std::string text; // bytes of the profile's table
     bool warning = false;
 };
 
 class LabelPicture {
   public:
-    LabelPicture(const GlyphSet& glyphs, StockLayout layout);
+    // dosGlyphs: those of 437, for characters printed before the profile's
+    // table was selected (the glyphs' own table where there are none).
+    LabelPicture(const GlyphSet& glyphs, StockLayout layout, const GlyphSet* dosGlyphs = nullptr);
 
     // Fails when the picture would be too large to hold.
     static Status checkSize(const StockLayout& layout, std::size_t legendLines);
@@ -116,7 +118,12 @@ class LabelPicture {
     // The dots over the stock, the warning ones in their own colour.
     void drawInk(RgbImage& img) const;
 
+    const GlyphSet& glyphsOf(const Placement& p) const {
+        return p.dosTable && dosGlyphs_ ? *dosGlyphs_ : glyphs_;
+    }
+
     const GlyphSet& glyphs_;
+    const GlyphSet* dosGlyphs_;
     StockLayout layout_;
     int width_;
     int stockHeight_;
@@ -126,7 +133,7 @@ class LabelPicture {
     std::uint64_t dotsLeft_; // dots that may still be stamped
     bool cut_ = false;
     mutable std::vector<Dot> dots_;
-    std::map<std::tuple<std::uint8_t, std::uint16_t, double>, std::optional<Bounds>> shapes_;
+    std::map<std::tuple<std::uint8_t, bool, std::uint16_t, double>, std::optional<Bounds>> shapes_;
 };
 
 // Writes the picture as a PNG file (libpng).

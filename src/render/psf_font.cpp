@@ -1,7 +1,5 @@
 #include "render/psf_font.h"
 
-#include "textio/cp437.h"
-
 #include <zlib.h>
 
 #include <cstring>
@@ -127,7 +125,7 @@ Result<PsfFont> loadPsf(const std::filesystem::path& path) {
     return font;
 }
 
-GlyphSet cp437Glyphs(const std::vector<const PsfFont*>& fonts) {
+GlyphSet tableGlyphs(const std::vector<const PsfFont*>& fonts, const CharTable& table) {
     GlyphSet set;
     if (fonts.empty()) return set;
     const PsfFont& first = *fonts.front();
@@ -153,7 +151,7 @@ GlyphSet cp437Glyphs(const std::vector<const PsfFont*>& fonts) {
     };
     const int replacement = glyphFor(first, U'\uFFFD');
     for (int byte = 0; byte < 256; ++byte) {
-        char32_t cp = cp437ToUnicode(static_cast<std::uint8_t>(byte));
+        char32_t cp = table.glyph(static_cast<std::uint8_t>(byte));
         bool& found = set.found[static_cast<std::size_t>(byte)];
         for (const PsfFont* font : fonts) {
             int glyph = glyphFor(*font, cp);
@@ -168,13 +166,13 @@ GlyphSet cp437Glyphs(const std::vector<const PsfFont*>& fonts) {
     return set;
 }
 
-Result<GlyphSet> loadDefaultGlyphs() {
+Result<GlyphSet> loadDefaultGlyphs(const CharTable& table) {
     auto main = loadPsf(std::string(kFontDir) + "Uni2-VGA8.psf.gz");
     if (!main) return fail(main.reason() + " (the font comes with console-setup-linux)");
     auto extra = loadPsf(std::string(kFontDir) + "Uni2-VGA16.psf.gz");
     std::vector<const PsfFont*> fonts{&*main};
     if (extra) fonts.push_back(&*extra);
-    return cp437Glyphs(fonts);
+    return tableGlyphs(fonts, table);
 }
 
 } // namespace tagwell

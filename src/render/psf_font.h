@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "textio/char_table.h"
 
 #include <array>
 #include <cstdint>
@@ -31,7 +32,7 @@ Result<PsfFont> parsePsf(std::string_view bytes);
 // Reads a font file, gzip-compressed or not.
 Result<PsfFont> loadPsf(const std::filesystem::path& path);
 
-// The 256 glyphs of code page 437 in one cell size, at most 16 rows tall and
+// The 256 glyphs of a character table in one cell size, at most 16 rows tall and
 // 32 columns wide; each row is a bit mask, bit (width - 1 - x) for column x.
 struct GlyphSet {
     int width = 8;
@@ -46,10 +47,12 @@ struct GlyphSet {
 
 // Glyphs for every byte from the first font that has them; a font of another
 // height lends its glyph scaled to the first font's rows.
-GlyphSet cp437Glyphs(const std::vector<const PsfFont*>& fonts);
+GlyphSet tableGlyphs(const std::vector<const PsfFont*>& fonts,
+                     const CharTable& table = CharTable::dos());
 
 // The console fonts of Debian's console-setup-linux (Uni2-VGA8, with Uni2-VGA16
-// lending the few glyphs it lacks) from /usr/share/consolefonts.
-Result<GlyphSet> loadDefaultGlyphs();
+// lending the few glyphs it lacks) from /usr/share/consolefonts, for the
+// table: Uni2 covers Latin, Greek and Cyrillic.
+Result<GlyphSet> loadDefaultGlyphs(const CharTable& table = CharTable::dos());
 
 } // namespace tagwell

@@ -111,6 +111,7 @@ std::string summaryLine(const std::string& printer, long firstRow, const RenderS
 struct LabelRenderer::Impl {
     const PrinterProfile& profile;
     const GlyphSet& glyphs;
+    const GlyphSet* dosGlyphs;
     RenderOptions options;
     std::vector<Placement> placed;
     std::vector<BitImage> images;
@@ -121,8 +122,8 @@ struct LabelRenderer::Impl {
     StreamReader reader;
     std::vector<LegendLine> notes;
 
-    Impl(const PrinterProfile& p, const GlyphSet& g, const RenderOptions& o)
-        : profile(p), glyphs(g), options(o),
+    Impl(const PrinterProfile& p, const GlyphSet& g, const RenderOptions& o, const GlyphSet* dos)
+        : profile(p), glyphs(g), dosGlyphs(dos), options(o),
           reader(
               p, o.rows, [this](const Placement& pl) { keep(pl); },
               [this](const BitImage& im) { keep(im); }) {
@@ -157,8 +158,8 @@ struct LabelRenderer::Impl {
 };
 
 LabelRenderer::LabelRenderer(const PrinterProfile& profile, const GlyphSet& glyphs,
-                             const RenderOptions& options)
-    : impl_(std::make_unique<Impl>(profile, glyphs, options)) {}
+                             const RenderOptions& options, const GlyphSet* dosGlyphs)
+    : impl_(std::make_unique<Impl>(profile, glyphs, options, dosGlyphs)) {}
 
 LabelRenderer::~LabelRenderer() = default;
 
@@ -212,7 +213,7 @@ LabelPicture LabelRenderer::Impl::draw(RenderSummary& sum, std::vector<SymbolAre
     auto reached = static_cast<long>(std::floor(lowest / layout.rowPitch)) + 1;
     layout.labelRows =
         std::clamp(std::max({sum.rowsShown, lastLabel + 1, reached}), 1L, options.rows + 1);
-    LabelPicture picture(glyphs, layout);
+    LabelPicture picture(glyphs, layout, dosGlyphs);
     for (const Placement& p : placed)
         if (!picture.print(p)) ++sum.outside;
     for (const BitImage& im : images) {
@@ -306,9 +307,10 @@ Status checkRenderOptions(const RenderOptions& options) {
 }
 
 Result<RenderedPicture> renderFile(std::FILE* file, const PrinterProfile& profile,
-                                   const GlyphSet& glyphs, const RenderOptions& options) {
+                                   const GlyphSet& glyphs, const RenderOptions& options,
+                                   const GlyphSet* dosGlyphs) {
     if (auto ok = checkRenderOptions(options); !ok) return fail(ok.reason());
-    LabelRenderer renderer(profile, glyphs, options);
+    LabelRenderer renderer(profile, glyphs, options, dosGlyphs);
     std::vector<char> buf(1u << 16);
     while (renderer.wantsMore()) {
         checkTermination(); // 256 MB of /dev/zero take a while

@@ -74,8 +74,10 @@ std::string symbolName(const SymbolArea& symbol, int across, std::string_view ki
 // Fed the stream in pieces; draws the rows asked for and counts the rest.
 class LabelRenderer {
   public:
+    // glyphs: of the profile's table; dosGlyphs: of 437, which a reset brings
+    // back until the profile's table is selected (needed only then).
     LabelRenderer(const PrinterProfile& profile, const GlyphSet& glyphs,
-                  const RenderOptions& options);
+                  const RenderOptions& options, const GlyphSet* dosGlyphs = nullptr);
     ~LabelRenderer();
     LabelRenderer(const LabelRenderer&) = delete;
     LabelRenderer& operator=(const LabelRenderer&) = delete;
@@ -100,6 +102,7 @@ Status checkRenderOptions(const RenderOptions& options);
 
 // Renders what file holds (read to its end, or as far as is needed).
 Result<RenderedPicture> renderFile(std::FILE* file, const PrinterProfile& profile,
-                                   const GlyphSet& glyphs, const RenderOptions& options);
+                                   const GlyphSet& glyphs, const RenderOptions& options,
+                                   const GlyphSet* dosGlyphs = nullptr);
 
 } // namespace tagwell

@@ -40,6 +40,9 @@ StreamReader::StreamReader(const PrinterProfile& profile, long rowsWanted,
         codeStarts_[static_cast<std::uint8_t>(bytes[0])] = true;
     };
     add(profile.resetCode, ProfileCode::reset, 0);
+    add(profile.tableSelectCode, ProfileCode::table, 0);
+    resetToDos_ = !profile.tableSelectCode.empty() && !profile.charTable->isDos();
+    st_.dosTable = resetToDos_;
     add(profile.sixLpiCode, ProfileCode::six, 0);
     add(profile.eightLpiCode, ProfileCode::eight, 0);
     for (int k = 0; k < kPitchCount; ++k)
@@ -52,6 +55,11 @@ StreamReader::StreamReader(const PrinterProfile& profile, long rowsWanted,
         return a.bytes.size() > b.bytes.size();
     });
     if (rowsWanted_ < 1) placing_ = false;
+}
+
+void StreamReader::resetState() {
+    st_ = State{};
+    st_.dosTable = resetToDos_;
 }
 
 double StreamReader::advance() const {
@@ -108,7 +116,7 @@ void StreamReader::printable(std::uint8_t byte) {
     double w = advance();
     if (placing_)
         place_(Placement{x_, static_cast<double>(y_) / kStepsPerInch, w, byte, st_.style, rowsDone_,
-                         rowLabel_});
+                         rowLabel_, st_.dosTable});
     x_ += w;
     widest_ = std::max(widest_, x_);
 }
@@ -135,7 +143,7 @@ void StreamReader::apply(const Command& c, int styleLetter) {
         x_ = (std::floor(x_ / stop + 1e-9) + 1) * stop;
         break;
     }
-    case Op::reset: st_ = State{}; break;
+    case Op::reset: resetState(); break;
     case Op::spacing:
         st_.spacing = c.value;
         st_.pendingA = -1;
@@ -216,7 +224,8 @@ void StreamReader::interpret(std::string_view code, int styleLetter) {
 void StreamReader::applyCode(const ProfileCode& code) {
     markLine();
     switch (code.kind) {
-    case ProfileCode::reset: st_ = State{}; break;
+    case ProfileCode::reset: resetState(); break;
+    case ProfileCode::table: st_.dosTable = false; break;
     case ProfileCode::six:
         st_.spacing = kStepsPerInch / 6;
         st_.pendingA = -1;
@@ -293,6 +302,16 @@ void StreamReader::imageData(std::string_view bytes) {
 }
 
 void StreamReader::count(std::string_view bytes) {
+    // A table selection may hold byte 10 (Epson's PC852 is table 10 0):
+    // there it is no line end.
+    std::string without;
+    if (const std::string& select = profile_.tableSelectCode;
+        select.find('\n') != std::string::npos && bytes.find(select) != std::string_view::npos) {
+        without.assign(bytes);
+        for (auto at = without.find(select); at != std::string::npos; at = without.find(select, at))
+            without.erase(at, select.size());
+        bytes = without;
+    }
     if (rowsByCaller_) {
         if (bytes.empty()) return;
         rowStarted_ = true;

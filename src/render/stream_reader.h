@@ -36,6 +36,9 @@ struct Placement {
     std::uint16_t style = 0;
     long row = 0;   // the label row it is printed with, from 0
     long label = 0; // the row of labels on the stock that row started on
+    // Printed in 437, the table a reset brings back, before the profile's
+    // table was selected again.
+    bool dosTable = false;
 };
 
 // One bit image as the head prints it: its columns from x on, its top dot
@@ -97,10 +100,11 @@ class StreamReader {
         int spacing = kStepsPerInch / 6;
         int pendingA = -1; // Proprinter ESC A in steps, waiting for ESC 2
         std::uint16_t style = 0;
+        bool dosTable = false; // the printer's default table, not the profile's
     };
     struct ProfileCode {
         std::string bytes;
-        enum Kind { reset, six, eight, pitch, style } kind;
+        enum Kind { reset, six, eight, pitch, style, table } kind;
         int index; // pitch (0..7) or style letter (0..19)
     };
 
@@ -108,6 +112,7 @@ class StreamReader {
     void apply(const Command& c, int styleLetter);
     void applyCode(const ProfileCode& code);
     void printable(std::uint8_t byte);
+    void resetState();
     void endLine();
     void lineFeed(long feed);
     void imageData(std::string_view bytes);
@@ -126,6 +131,7 @@ class StreamReader {
     Dialect dialect_;
 
     State st_;
+    bool resetToDos_ = false; // a reset leaves the profile's table until it is selected
     double x_ = 0;
     long y_ = 0;       // in steps of 1/kStepsPerInch
     BitImage pending_; // the image whose data skip_ counts down

@@ -4,8 +4,10 @@
 #include "label/drives.h"
 #include "label/editor_layout.h"
 #include "print/merge_source.h"
+#include "print/replaced_chars.h"
 #include "print/run_rows.h"
 #include "screens/save_dialog.h"
+#include "textio/charset.h"
 #include "textio/numbers.h"
 
 #include <algorithm>
@@ -45,6 +47,61 @@ Asked askCountAndSave(FieldEditor& editor, LabelDesign& design, PrintRun& run) {
             design.fileName = saved; // the name print jobs are titled with from now on
         }
         return Asked::Go;
+    }
+}
+
+// What the run's files hold that the table lacks: the label file's lines and
+// the merge file's records, read through once more.
+ReplacedChars runReplacements(const LabelDesign& design, const PrintRun& run) {
+    ReplacedChars found;
+    const CharTable& table = *design.table;
+    addLabelReplacements(found, design, diskNameToText(design.fileName, table));
+    if (run.merge.directiveLine > 0)
+        if (auto again = openMergeFile(run.merge.fileName, run.merge.skipsHeader, table))
+            addMergeReplacements(found, std::move(*again), design, run.merge, run.merge.fileName);
+    return found;
+}
+
+// Says what prints in place of the characters the table lacks, and asks
+// whether to print so; false to go back.
+bool acceptReplacements(FieldEditor& editor, const ReplacedChars& found, const CharTable& table) {
+    constexpr std::size_t kShown = 4, kWidth = 74;
+    Console& console = editor.console();
+    console.clearScreen();
+    std::string head = std::to_string(found.charCount) +
+                       (found.charCount == 1 ? " character is" : " characters are") +
+                       " not in the printer's table " + std::to_string(table.number()) + ":";
+    console.printAt(8, 4, head);
+    int row = 10;
+    for (std::size_t i = 0; i < std::min(kShown, found.places.size()); ++i) {
+        std::string line = placeForScreen(found.places[i]);
+        if (line.size() > kWidth) line = line.substr(0, kWidth - 3) + "...";
+        console.printAt(row++, 6, line);
+    }
+    if (found.placeCount > static_cast<long>(kShown))
+        console.printAt(row++, 6,
+                        "... and " + std::to_string(found.placeCount - static_cast<long>(kShown)) +
+                            " more records or lines");
+    console.printAt(row + 1, 4,
+                    "The nearest form prints in place of each (? where there is none).");
+    console.printAt(row + 3, 24, "<1> Print so  <2> Go back ?  ");
+    std::string answer;
+    while (answer != "1" && answer != "2")
+        answer = editor.editField(fieldSpec(FieldKind::Numeric, 1)).answer;
+    console.clearScreen();
+    return answer == "1";
+}
+
+// Labels across, asked until it is one the stock has.
+int askAcross(FieldEditor& editor, int stockAcross) {
+    Console& console = editor.console();
+    const std::string prompt = acrossPrompt(stockAcross);
+    for (;;) {
+        console.printAt(12, 25, prompt);
+        const EditResult& across = editor.editField(fieldSpec(FieldKind::Text, 1));
+        const int answer = roundClamped<int>(parseNumber(across.answer));
+        console.clearScreen();
+        if (answer >= 1 && answer <= stockAcross) return answer;
     }
 }
 
@@ -150,16 +207,13 @@ SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& ru
     console.clearScreen();
     // Said where the save dialogue said it, so that it outlives the clear.
     if (asked == Asked::GoUnsaved) console.printAt(22, 30, kNotSavedMessage);
-    run.across = 1;
-    if (design.lineCount > 1 && stockAcross > 1) {
-        const std::string prompt = acrossPrompt(stockAcross);
-        for (;;) {
-            console.printAt(12, 25, prompt);
-            const EditResult& across = editor.editField(fieldSpec(FieldKind::Text, 1));
-            run.across = roundClamped<int>(parseNumber(across.answer));
-            console.clearScreen();
-            if (run.across >= 1 && run.across <= stockAcross) break;
-        }
+    run.across = design.lineCount > 1 && stockAcross > 1 ? askAcross(editor, stockAcross) : 1;
+
+    if (ReplacedChars found = runReplacements(design, run);
+        !found.empty() && !acceptReplacements(editor, found, *design.table)) {
+        result.exit = SetupExit::ResumeRedrawn;
+        result.mergeFile.reset();
+        return result;
     }
 
     if (profile && !barcodesCanPrint(editor, design, run, *profile)) {

@@ -90,7 +90,7 @@ void downToCount(Terminal& t) {
     ASSERT_TRUE(shows(t, "How many labels?  "));
 }
 
-void startRun(Terminal& t, const std::string& count, const std::string& saveAs) {
+void startRun(Terminal& t, const std::string& count, const std::string& saveAs, bool replaced) {
     t.type(count + "\r");
     ASSERT_TRUE(shows(t, "Save label to disk? "));
     if (saveAs.empty()) {
@@ -102,6 +102,10 @@ void startRun(Terminal& t, const std::string& count, const std::string& saveAs) 
     }
     ASSERT_TRUE(shows(t, "1-across labels or 2-across? "));
     t.type("1\r");
+    if (replaced) {
+        ASSERT_TRUE(shows(t, "<1> Print so  <2> Go back ?"));
+        t.type("1\r");
+    }
     ASSERT_TRUE(shows(t, "Press any key to start."));
     t.type("x");
 }

@@ -38,7 +38,10 @@ void downToCount(Terminal& t);
 
 // At "How many labels?  ": the count, the save offer answered (a name, or
 // none), one across, a key to start.
-void startRun(Terminal& t, const std::string& count, const std::string& saveAs = "");
+// replaced: the run's files hold characters the table lacks, and the report
+// of them is answered with "print so".
+void startRun(Terminal& t, const std::string& count, const std::string& saveAs = "",
+              bool replaced = false);
 
 // A file's bytes, empty when it cannot be read.
 std::string readFileBytes(const std::filesystem::path& path);

@@ -101,7 +101,7 @@ TEST(TextE2E, WithoutALocaleTypedAndMergedTextPrintsAsUnderCUtf8) {
         for (int i = 0; i < 3; ++i)
             t.key(VTERM_KEY_DOWN);
         ASSERT_TRUE(shows(t, "How many labels?  "));
-        ASSERT_NO_FATAL_FAILURE(startRun(t, "1", "POLISH"));
+        ASSERT_NO_FATAL_FAILURE(startRun(t, "1", "POLISH", true));
         ASSERT_NO_FATAL_FAILURE(quitAtMenu(t));
     }
     const std::string out = ws.read("out.prn");
@@ -148,7 +148,7 @@ TEST(TextE2E, Utf8FilesPrintInCp437AndTheLabelIsWrittenBackInUtf8) {
     ASSERT_TRUE(cursorAt(t, 11, 4));
     ASSERT_NO_FATAL_FAILURE(downToCount(t));
     // Saved over the file it came from: folder and name found without regard to case.
-    ASSERT_NO_FATAL_FAILURE(startRun(t, "1", "MYLABELS/TEST"));
+    ASSERT_NO_FATAL_FAILURE(startRun(t, "1", "MYLABELS/TEST", true));
     ASSERT_NO_FATAL_FAILURE(quitAtMenu(t));
 
     const std::string out = ws.read("out.prn");

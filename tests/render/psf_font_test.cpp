@@ -62,7 +62,7 @@ TEST(PsfFont, GlyphSetTakesCodePage437FromTheFonts) {
         psf1 += std::string("\xff\xff", 2);
     auto small = parsePsf(psf1);
     ASSERT_TRUE(small) << small.reason();
-    GlyphSet set = cp437Glyphs({&*small, &*tall});
+    GlyphSet set = tableGlyphs({&*small, &*tall});
     EXPECT_EQ(set.width, 8);
     EXPECT_EQ(set.height, 8);
     EXPECT_TRUE(set.found['A']);
