@@ -36,27 +36,33 @@ std::string visibleControls(std::string_view text) {
 bool VisibleControlsBuf::emitPending() {
     if (!pendingC2_) return true;
     pendingC2_ = false;
-    return target_->sputc(static_cast<char>(0xC2)) != traits_type::eof();
+    held_ += static_cast<char>(0xC2);
+    return true;
+}
+
+bool VisibleControlsBuf::send() {
+    const auto size = static_cast<std::streamsize>(held_.size());
+    const bool sent = target_->sputn(held_.data(), size) == size;
+    held_.clear();
+    return sent;
 }
 
 bool VisibleControlsBuf::put(unsigned char c) {
     if (pendingC2_ && c >= 0x80 && c <= 0x9F) {
         pendingC2_ = false;
-        std::string shown =
-            visibleControls(std::string{static_cast<char>(0xC2), static_cast<char>(c)});
-        return target_->sputn(shown.data(), static_cast<std::streamsize>(shown.size())) ==
-               static_cast<std::streamsize>(shown.size());
+        held_ += escaped(0xC2) + escaped(c);
+        return true;
     }
-    if (!emitPending()) return false;
+    emitPending();
     if (c == 0xC2) {
         pendingC2_ = true;
         return true;
     }
-    if (isControl(c)) {
-        std::string shown = escaped(c);
-        return target_->sputn(shown.data(), 4) == 4;
-    }
-    return target_->sputc(static_cast<char>(c)) != traits_type::eof();
+    if (isControl(c))
+        held_ += escaped(c);
+    else
+        held_ += static_cast<char>(c);
+    return c != '\n' && held_.size() < 4096 ? true : send();
 }
 
 VisibleControlsBuf::int_type VisibleControlsBuf::overflow(int_type ch) {
@@ -71,17 +77,22 @@ std::streamsize VisibleControlsBuf::xsputn(const char* s, std::streamsize n) {
 }
 
 int VisibleControlsBuf::sync() {
-    if (!emitPending()) return -1;
+    emitPending();
+    if (!send()) return -1;
     return target_->pubsync();
 }
 
-VisibleControlsOn::VisibleControlsOn(std::ostream& stream) : stream_(stream), buf_(stream.rdbuf()) {
+VisibleControlsOn::VisibleControlsOn(std::ostream& stream)
+    : stream_(stream), buf_(stream.rdbuf()), flags_(stream.flags()) {
     stream_.rdbuf(&buf_);
+    // The buffer sends whole lines; a flush after every << would cut them.
+    stream_.unsetf(std::ios_base::unitbuf);
 }
 
 VisibleControlsOn::~VisibleControlsOn() {
     stream_.flush();
     stream_.rdbuf(buf_.target());
+    stream_.flags(flags_);
 }
 
 std::streambuf* unfilteredBuffer(std::ostream& stream) {

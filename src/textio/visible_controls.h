@@ -14,7 +14,8 @@ namespace tagwell {
 std::string visibleControls(std::string_view text);
 
 // A stream buffer that hands every byte on to another one, control bytes as
-// visibleControls shows them. Unbuffered, so that nothing waits in it.
+// visibleControls shows them: a line at a time (so that the lines of runs
+// side by side do not mingle), and all it holds at a flush.
 class VisibleControlsBuf : public std::streambuf {
   public:
     explicit VisibleControlsBuf(std::streambuf* target) : target_(target) {}
@@ -28,7 +29,9 @@ class VisibleControlsBuf : public std::streambuf {
   private:
     bool put(unsigned char c);
     bool emitPending();
+    bool send();
     std::streambuf* target_;
+    std::string held_;
     bool pendingC2_ = false; // the first byte of what may be a UTF-8 C1 control
 };
 
@@ -43,6 +46,7 @@ class VisibleControlsOn {
   private:
     std::ostream& stream_;
     VisibleControlsBuf buf_;
+    std::ios_base::fmtflags flags_;
 };
 
 // The buffer behind such a filter (for the program's own terminal codes, such

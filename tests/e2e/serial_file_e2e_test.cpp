@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +45,11 @@ TEST(SerialFileE2E, EightRunsAtOnceNeverPrintANumberTwice) {
                      "--serial-file asset.next --quiet /OUT=out$i.prn & done; wait",
                      {}, 60s);
     ASSERT_EQ(runs.status, 0) << runs.err;
+    // The runs that waited said so, each in a line of its own.
+    std::istringstream lines(runs.err);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_EQ(line, "tagwell print: waiting for asset.next, which another run is using "
+                        "(--no-wait fails at once)");
     std::set<std::string> seen;
     for (int i = 1; i <= 8; ++i) {
         auto printed = serials(ws.read("out" + std::to_string(i) + ".prn"));
