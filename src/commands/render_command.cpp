@@ -4,6 +4,7 @@
 #include "commands/cli_checks.h"
 #include "commands/print_command.h"
 #include "label/line_geometry.h"
+#include "print/code_line.h"
 #include "print/run_rows.h"
 #include "profile/printer_profile.h"
 #include "render/renderer.h"
@@ -35,8 +36,8 @@ has, and which styles the picture draws plain. The font is the console font
 of console-setup-linux (/usr/share/consolefonts/Uni2-VGA8.psf.gz).
 
 Bit images (ESC *, ESC K, L, Y and Z) are drawn as round dots of the
-needle's size: 0.37 mm on a 9-pin head, 0.2 mm on a 24-pin one, each band
-landing up to 1/216 inch below where the stream puts it, as paper slips.
+needle's size: 0.36 mm on a 9-pin head, 0.2 mm on a 24-pin one, each
+band landing up to 1/216 inch below where the stream puts it, as paper slips.
 The legend names each patch of graphics (a barcode, a QR code), says
 whether it lies inside its label and what it reads, decoded as a scanner
 would (zbar, and libdmtx for Data Matrix, when they are installed).
@@ -201,13 +202,27 @@ void noteInputs(RunInputs& in, LabelRenderer& renderer) {
     noteReplacements(findReplacements(in), *in.profile.charTable, renderer);
 }
 
+// Why RunRows refused a line.
+std::string refusal(const RunRows& rows) {
+    return rows.fault().line ? rows.fault().reason : "pitch is not one of 1 to 8";
+}
+
+// What a symbol of the design that reads as nothing was meant to be.
+std::string codeKindOf(const LabelDesign& design) {
+    for (int i = 1; i <= design.lineCount; ++i)
+        if (auto spec = readCodeSpec(design.line(i).styles.field()))
+            return std::string(kindName(spec->kind));
+    return {};
+}
+
 // The picture asked for, of rows that the run's composition ends, the first
 // of them row firstRow of the run.
-RenderOptions previewOptions(const PictureOptions& o, int across, long firstRow) {
+RenderOptions previewOptions(const PictureOptions& o, const RunInputs& in, long firstRow) {
     RenderOptions options;
     options.dpi = o.dpi;
     options.rows = o.rows;
-    options.across = across;
+    options.across = in.run.across;
+    options.expectedKind = codeKindOf(in.design);
     options.rowsByCaller = true;
     options.firstRow = firstRow;
     options.decode = true;
@@ -232,7 +247,7 @@ int runPreview(BatchOptions batch, const PictureOptions& o) {
         std::cerr << me << glyphs.reason() << '\n';
         return 1;
     }
-    const RenderOptions options = previewOptions(o, in.run.across, batch.fromRow);
+    const RenderOptions options = previewOptions(o, in, batch.fromRow);
     if (Status ok = checkRenderOptions(options); !ok) {
         std::cerr << me << ok.reason() << '\n';
         return 1;
@@ -253,8 +268,8 @@ int runPreview(BatchOptions batch, const PictureOptions& o) {
     renderer.feed(bytes);
     std::string problem;
     if (end == RunEnd::Refused)
-        problem = "line " + std::to_string(rows.refusedLine()) +
-                  ": pitch is not one of 1 to 8; the run stops there";
+        problem = "line " + std::to_string(rows.refusedLine()) + ": " + refusal(rows) +
+                  "; the run stops there";
     else if (!rows.status())
         problem = mergeName(in) + ": " + rows.status().reason();
     if (!problem.empty()) renderer.addNote({"tagwell print would stop: " + problem + ".", true});

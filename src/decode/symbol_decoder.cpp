@@ -216,6 +216,12 @@ GrayImage shrunk(const GrayImage& in, int n) {
 Result<std::vector<DecodedSymbol>> decodeGray(const GrayImage& image, Decoders use) {
     std::vector<DecodedSymbol> out;
     if (image.width < 8 || image.height < 8) return out;
+    auto only = [&](std::string_view kind) {
+        std::vector<DecodedSymbol> kept;
+        for (DecodedSymbol& d : out)
+            if (d.kind == kind) kept.push_back(std::move(d));
+        return kept;
+    };
     if (uses(use, Decoders::zbar)) {
         Zbar& z = zbarLibrary();
         if (!z.lib.loaded()) return fail(z.lib.why());
@@ -223,11 +229,18 @@ Result<std::vector<DecodedSymbol>> decodeGray(const GrayImage& image, Decoders u
         // Then as a camera a little further off sees it.
         if (out.empty() && image.width >= 32 && image.height >= 32)
             scanZbar(z, shrunk(image, 2), out);
+        // The modules of a 2D code can pass for a short barcode too.
+        for (const DecodedSymbol& d : out)
+            if (d.kind == "QR code") return only("QR code");
     }
-    if (uses(use, Decoders::dmtx) && out.empty()) {
+    // A Data Matrix is square; a barcode's patch is not searched for one.
+    const bool square = image.width * 3 < image.height * 5 && image.height * 3 < image.width * 5;
+    if (uses(use, Decoders::dmtx) && square) {
         Dmtx& d = dmtxLibrary();
         if (!d.lib.loaded()) return fail(d.lib.why());
-        scanDmtx(d, image, out);
+        std::vector<DecodedSymbol> matrix;
+        scanDmtx(d, image, matrix);
+        if (!matrix.empty()) return matrix;
     }
     return out;
 }

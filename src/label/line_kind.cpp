@@ -15,6 +15,11 @@ std::span<const KindCharacter> kindCharacters() {
         {'2', "barcode: Interleaved 2 of 5 (an even number of digits)"},
         {'_', "barcode: its text printed under the bars, on the last line it takes"},
         // 2D codes.
+        {'Y', "2D code: a QR code at the label's left edge, the other lines beside it"},
+        {'Z', "2D code: a Data Matrix symbol at the label's left edge"},
+        {'>', "2D code: at the label's right edge"},
+        {'+', "2D code: QR error correction one level above M (Q; ++ H)"},
+        {'-', "2D code: QR error correction one level below M (L)"},
     };
     return table;
 }

@@ -11,6 +11,9 @@ Result<CodeGraphics> codeGraphicsFor(const PrinterProfile& profile) {
     case CommandFamily::escp9: return g;
     case CommandFamily::escp24:
         // 24 dots at 1/180 inch: the dot rows overlap in the head itself.
+        // Each band is fed 22 of its rows, so that its last two rows print
+        // again at the top of the next: where a band lands up to 1/216 inch
+        // off, no seam opens between them.
         g.pins = 24;
         g.imageCommand = "\x1b*\x27";
         g.bytesPerColumn = 3;
@@ -18,7 +21,8 @@ Result<CodeGraphics> codeGraphicsFor(const PrinterProfile& profile) {
         g.moduleColumns = 5;
         g.moduleRows = 5;
         g.feedsPerInch = 180;
-        g.bandFeed = 24;
+        g.bandRows = 22;
+        g.bandFeed = 22;
         g.strikeTwice = false;
         return g;
     case CommandFamily::proprinter:
@@ -42,7 +46,7 @@ CodeBands codeBands(const ModuleMatrix& m, const CodeGraphics& g) {
     out.width = static_cast<double>(out.columns) / g.columnsPerInch;
     out.height = m.size * g.moduleHeight();
     const int dotRows = m.size * g.moduleRows;
-    for (int top = 0; top < dotRows; top += dotsPerBand) {
+    for (int top = 0; top < dotRows; top += g.bandRows) {
         std::string data(static_cast<std::size_t>(out.columns * g.bytesPerColumn), '\0');
         for (int c = 0; c < symbolColumns; ++c)
             for (int k = 0; k < dotsPerBand && top + k < dotRows; ++k)

@@ -20,16 +20,17 @@ struct CodeGraphics {
     int moduleColumns = 2;  // columns of dots a module
     int moduleRows = 2;     // dot rows a module
     int feedsPerInch = 216; // the unit of ESC J
-    int bandFeed = 24;      // a band's dot rows, in ESC J units
+    int bandRows = 8;       // dot rows from one band to the next
+    int bandFeed = 24;      // the same in ESC J units
     // 9-pin: every band struck again 1/216 inch lower, so that the dot rows
     // overlap and no white seam runs through the modules.
     bool strikeTwice = true;
     std::string unidirectional = "\x1bU\x01";
-    std::string bidirectional = "\x1bU";
+    std::string bidirectional = std::string("\x1bU\0", 3);
 
     double moduleWidth() const { return moduleColumns / columnsPerInch; } // inches
     double moduleHeight() const {
-        return static_cast<double>(moduleRows) * bandFeed / (bytesPerColumn * 8) / feedsPerInch;
+        return static_cast<double>(moduleRows) * bandFeed / bandRows / feedsPerInch;
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace tagwell {
@@ -81,8 +82,21 @@ std::optional<int> fitPitch(long pitchValue, std::size_t textLength,
 PitchTable::PitchTable(const PrinterProfile& profile) {
     for (int k = 1; k <= kPitchCount; ++k) {
         cpl_[k] = profile.charsPerLine(k);
+        cpi_[k] = static_cast<double>(profile.pitches[static_cast<std::size_t>(k - 1)].cpi);
         at_[static_cast<std::size_t>(k)] = profile.stock.columns(
             static_cast<double>(profile.pitches[static_cast<std::size_t>(k - 1)].cpi), cpl_[k]);
+    }
+}
+
+void PitchTable::reserveEdge(double inches, bool left) {
+    reservedLeft_ = left;
+    for (std::size_t k = 1; k <= kPitchCount; ++k) {
+        int n = std::min(cpl_[k], static_cast<int>(std::ceil(inches * cpi_[k] - 1e-9)));
+        reserved_[k] = n;
+        cpl_[k] -= n;
+        if (left)
+            for (int& at : at_[k])
+                at += n;
     }
 }
 

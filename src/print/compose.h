@@ -47,13 +47,23 @@ class PitchTable {
     }
     // The characters of a line of `across` labels at pitch k.
     std::size_t fieldSize(int k, int across) const {
-        return static_cast<std::size_t>(labelAt(k, across - 1) + charsPerLine(k));
+        return static_cast<std::size_t>(labelAt(k, across - 1) + charsPerLine(k) +
+                                        (reservedLeft_ ? 0 : reserved(k)));
     }
     // As fitPitch.
     std::optional<int> fit(long pitchValue, std::size_t textLength) const;
+    // Leaves room for a symbol at the left or right edge of every label:
+    // each pitch loses the characters that inches of it cover, and at the
+    // left the labels' text starts after them.
+    void reserveEdge(double inches, bool left);
+    // The characters reserved at pitch k.
+    int reserved(int k) const { return reserved_[static_cast<std::size_t>(k)]; }
 
   private:
     int cpl_[9] = {};
+    double cpi_[9] = {};
+    int reserved_[9] = {};
+    bool reservedLeft_ = true;
     std::array<std::array<int, 4>, 9> at_{};
 };
 

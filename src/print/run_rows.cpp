@@ -162,6 +162,7 @@ void RunRows::prepare() {
         makeShapes();
         lines_.resize(count);
         stale_.assign(count, 1);
+        prepareCode(count);
     }
     bool all = preparedCount_ != run_.labelCount;
     for (std::size_t k = 0; k < count; ++k) {
@@ -249,6 +250,45 @@ LineFault RunRows::checkRow() const {
     return {};
 }
 
+// The first line whose style field names a 2D code carries it; the text
+// lines get what the symbol leaves of every label.
+void RunRows::prepareCode(std::size_t count) {
+    for (std::size_t k = 0; k < count && !code_; ++k) {
+        auto spec = readCodeSpec(design_.lines[k].styles.field());
+        if (!spec) continue;
+        code_.emplace();
+        codeStatus_ = code_->prepare(*spec, static_cast<int>(k) + 1, design_.lineCount, profile_);
+        const double cpi = static_cast<double>(profile_.pitches[0].cpi);
+        for (int j = 0; j < kMaxAcross; ++j)
+            labelLeft_.push_back(cpi > 0 ? table_.labelAt(1, j) / cpi : 0);
+        if (codeStatus_) table_.reserveEdge(code_->room(), !code_->right());
+    }
+}
+
+bool RunRows::appendCode(std::string& out) const {
+    for (const PreparedLine& line : lines_)
+        if (line.refused()) {
+            line.appendTo(out, row_);
+            return false;
+        }
+    const auto k = static_cast<std::size_t>(code_->line() - 1);
+    Status made = codeStatus_;
+    std::vector<std::string> data;
+    for (int j = 0; j < labels() && made; ++j) {
+        std::optional<std::int64_t> serial;
+        if (lines_[k].hasSerial()) serial = lines_[k].serialValue(row_) + j;
+        auto d = codeData(design_.lines[k].text, serial, profile_);
+        if (!d)
+            made = fail(d.reason());
+        else
+            data.push_back(std::move(*d));
+    }
+    if (made) made = code_->append(out, lines_, row_, data, labelLeft_);
+    if (made) return true;
+    fault_ = {code_->line(), made.reason()};
+    return false;
+}
+
 bool RunRows::append(std::string& out) const {
     if (recordsAcross_ || run_.across > 2) {
         // The barcode's bit images know one or two copies of one record.
@@ -271,6 +311,7 @@ bool RunRows::append(std::string& out) const {
         out += kCrLf;
         return true;
     }
+    if (code_) return appendCode(out);
     const std::size_t rowStart = out.size();
     for (std::size_t k = 0; k < lines_.size(); ++k) {
         if (anyBarcode_ && (barcodes_[k].covered || barcodes_[k].active)) {

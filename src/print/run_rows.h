@@ -7,6 +7,7 @@
 #include "label/barcode_kind.h"
 #include "label/label_design.h"
 #include "print/barcode_line.h"
+#include "print/code_line.h"
 #include "print/compose.h"
 #include "print/merge_reader.h"
 #include "print/print_run.h"
@@ -67,6 +68,8 @@ class RunRows {
     // Reads the pass's merge record; the file holds one more.
     bool startPass();
     void prepare();
+    void prepareCode(std::size_t count);
+    bool appendCode(std::string& out) const;
     void prepareLine(std::size_t k);
     void makeShapes();
     // Records across: fills the labels of the next row; false at the end.
@@ -85,6 +88,10 @@ class RunRows {
     std::optional<MergeFile>& mergeFile_;
     SerialShift serialShift_;
     PitchTable table_;
+    // The label's 2D code, when a line has one; the left edge of each label.
+    std::optional<CodeRows> code_;
+    Status codeStatus_;
+    std::vector<double> labelLeft_;
     std::vector<LineShape> shapes_;
     std::vector<PreparedLine> lines_;
     long preparedCount_ = 0;

@@ -8,11 +8,11 @@ namespace tagwell {
 namespace {
 
 constexpr char kEsc = 27;
-// The dots of the needles, the ribbon's spread included: a 9-pin head's
-// 0.37 mm, a shade wider than its rows are apart (1/72 inch, 0.353 mm), so
-// that rows struck once barely touch and leave pinholes of white between
-// them; a 24-pin head's 0.2 mm, its rows 1/180 inch apart.
-constexpr double k9PinDot = 0.37 / 25.4;
+// The dots of the needles: a 9-pin head's 0.36 mm across, a shade wider
+// than its rows are apart (1/72 inch, 0.353 mm), so that rows struck once
+// barely touch and pinholes of white show between them; a 24-pin head's
+// 0.2 mm, its rows 1/180 inch apart.
+constexpr double k9PinDot = 0.36 / 25.4;
 constexpr double k24PinDot = 0.2 / 25.4;
 
 std::uint8_t byteAt(std::string_view b, std::size_t i) {

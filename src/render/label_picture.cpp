@@ -258,15 +258,13 @@ void LabelPicture::dotsOf(const Placement& p, std::vector<Dot>& out) const {
     if (p.style & style::overscore) rule(p.y + 0.5 * rowPitch);
 }
 
-void LabelPicture::stamp(std::vector<std::uint8_t>& layer, double x, double y, double r) const {
-    const double cx = (x + kLinerMarginInches) * layout_.dpi;
-    const double cy = (y + kTopMarginInches) * layout_.dpi;
-    // Far off the picture (a pitch of absurd width): nothing to stamp.
-    if (!(cx > -r - 1 && cy > -r - 1 && cx < width_ + r + 1 && cy < stockHeight_ + r + 1)) return;
+void stampDot(std::uint8_t* layer, int width, int height, double cx, double cy, double r) {
+    // Far off the layer (a pitch of absurd width): nothing to stamp.
+    if (!(cx > -r - 1 && cy > -r - 1 && cx < width + r + 1 && cy < height + r + 1)) return;
     int x0 = std::max(0, static_cast<int>(std::floor(cx - r)));
-    int x1 = std::min(width_ - 1, static_cast<int>(std::floor(cx + r)));
+    int x1 = std::min(width - 1, static_cast<int>(std::floor(cx + r)));
     int y0 = std::max(0, static_cast<int>(std::floor(cy - r)));
-    int y1 = std::min(stockHeight_ - 1, static_cast<int>(std::floor(cy + r)));
+    int y1 = std::min(height - 1, static_cast<int>(std::floor(cy + r)));
     for (int py = y0; py <= y1; ++py)
         for (int px = x0; px <= x1; ++px) {
             double dx = px + 0.5 - cx, dy = py + 0.5 - cy;
@@ -274,12 +272,32 @@ void LabelPicture::stamp(std::vector<std::uint8_t>& layer, double x, double y, d
             double cover = std::clamp(r + 0.5 - d, 0.0, 1.0);
             if (cover <= 0) continue;
             auto add = static_cast<unsigned>(std::lround(cover * kPassInk));
-            std::uint8_t& v =
-                layer[static_cast<std::size_t>(py) * static_cast<std::size_t>(width_) +
-                      static_cast<std::size_t>(px)];
+            std::uint8_t& v = layer[static_cast<std::size_t>(py) * static_cast<std::size_t>(width) +
+                                    static_cast<std::size_t>(px)];
             // Ink over ink darkens, as a second pass of the ribbon does.
             v = static_cast<std::uint8_t>(v + add - v * add / 255);
         }
+}
+
+void imageDots(const BitImage& image, std::vector<InkDot>& out) {
+    out.clear();
+    const int bytes = image.mode.dots / 8;
+    const double colPitch = 1 / image.mode.columnsPerInch;
+    const double top = image.y + bandLanding(image.y);
+    const long columns = image.columns();
+    for (long c = 0; c < columns; ++c)
+        for (int k = 0; k < image.mode.dots; ++k) {
+            auto b =
+                static_cast<std::uint8_t>(image.data[static_cast<std::size_t>(c * bytes + k / 8)]);
+            if (b & (0x80 >> (k % 8)))
+                out.push_back({image.x + (static_cast<double>(c) + 0.5) * colPitch,
+                               top + (k + 0.5) * image.mode.rowPitch});
+        }
+}
+
+void LabelPicture::stamp(std::vector<std::uint8_t>& layer, double x, double y, double r) const {
+    stampDot(layer.data(), width_, stockHeight_, (x + kLinerMarginInches) * layout_.dpi,
+             (y + kTopMarginInches) * layout_.dpi, r);
 }
 
 LabelPicture::Bounds LabelPicture::boundsOf(const std::vector<Dot>& dots) {
@@ -351,19 +369,7 @@ void LabelPicture::stampDots(bool in, double radius) {
 }
 
 bool LabelPicture::print(const BitImage& image, InkArea* box) {
-    dots_.clear();
-    const int bytes = image.mode.dots / 8;
-    const double colPitch = 1 / image.mode.columnsPerInch;
-    const double top = image.y + bandLanding(image.y);
-    const long columns = image.columns();
-    for (long c = 0; c < columns; ++c)
-        for (int k = 0; k < image.mode.dots; ++k) {
-            auto b =
-                static_cast<std::uint8_t>(image.data[static_cast<std::size_t>(c * bytes + k / 8)]);
-            if (b & (0x80 >> (k % 8)))
-                dots_.push_back({image.x + (static_cast<double>(c) + 0.5) * colPitch,
-                                 top + (k + 0.5) * image.mode.rowPitch});
-        }
+    imageDots(image, dots_);
     if (dots_.empty()) return true;
     const Bounds b = boundsOf(dots_);
     const bool in = inside(image.label, b);

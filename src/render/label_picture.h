@@ -37,7 +37,8 @@ struct RgbImage {
 };
 
 // The paper of a band of bit image lands up to 1/216 inch below where the
-// stream puts it (the slack of the platen and the tractor, drifting slowly), the same amount
+// stream puts it (the slack of the platen and the tractor, drifting slowly
+// down the stock), the same amount
 // for the same position: in inches, for a position given in inches.
 double bandLanding(double y);
 
@@ -45,6 +46,16 @@ double bandLanding(double y);
 struct InkArea {
     double left = 0, top = 0, right = 0, bottom = 0;
 };
+
+// A dot's place, inches from the first label's corner.
+struct InkDot {
+    double x, y;
+};
+// The dots a bit image prints, where its band lands.
+void imageDots(const BitImage& image, std::vector<InkDot>& out);
+// Adds a round dot (centre and radius in pixels) to a layer of ink of
+// width x height pixels, one pass of the ribbon.
+void stampDot(std::uint8_t* layer, int width, int height, double cx, double cy, double r);
 
 struct StockLayout {
     int dpi = 200;
@@ -98,9 +109,7 @@ class LabelPicture {
     RgbImage finish(const std::vector<LegendLine>& legend) const;
 
   private:
-    struct Dot {
-        double x, y; // inches
-    };
+    using Dot = InkDot;
     struct Bounds {
         double minX, maxX, minY, maxY; // of the dot centres, inches
     };

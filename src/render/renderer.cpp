@@ -187,7 +187,10 @@ RenderedPicture LabelRenderer::finish() {
     LabelPicture picture = m.draw(out.summary, out.symbols);
     out.layout = picture.layout();
     out.image.width = picture.width();
-    if (!out.symbols.empty()) out.ink = picture.inkLayer();
+    if (!out.symbols.empty()) {
+        out.ink = picture.inkLayer();
+        out.images = m.images;
+    }
     out.legend = m.legend(out.summary, picture.drawnWhole(), out.symbols);
     if (m.options.decode && !out.symbols.empty()) {
         auto read = decodeSymbols(out);
@@ -219,10 +222,12 @@ LabelPicture LabelRenderer::Impl::draw(RenderSummary& sum, std::vector<SymbolAre
     for (const BitImage& im : images) {
         SymbolArea part;
         part.row = options.firstRow + im.row;
-        part.column = std::clamp(static_cast<int>(std::floor((im.x + 0.05) / layout.acrossPitch)),
-                                 0, sum.across - 1);
         part.inches.right = -1;
         part.inside = picture.print(im, &part.inches);
+        // By where its dots start: an image may begin with blank columns.
+        part.column =
+            std::clamp(static_cast<int>(std::floor((part.inches.left + 0.05) / layout.acrossPitch)),
+                       0, sum.across - 1);
         if (part.inches.right >= part.inches.left) gather(symbols, part);
     }
     return picture;

@@ -57,6 +57,7 @@ struct RenderedPicture {
     // The ink over the stock, image.width a row, as LabelPicture::inkLayer;
     // kept only when the picture shows symbols.
     std::vector<std::uint8_t> ink;
+    std::vector<BitImage> images; // the bit images drawn, as the stream gave them
 };
 
 // Where a symbol lies in the picture, in pixels (x0, y0 inclusive, x1, y1

@@ -152,7 +152,12 @@ void StreamReader::apply(const Command& c, int styleLetter) {
     case Op::spacingStart:
         st_.spacing = st_.pendingA >= 0 ? st_.pendingA : kStepsPerInch / 6;
         break;
-    case Op::feed: y_ = std::max(0L, y_ + c.value); break;
+    case Op::feed:
+        // A feed ends the line as a line feed does, so that the blank line
+        // after a row of graphics fed by ESC J still ends the row.
+        y_ = std::max(0L, y_ + c.value);
+        if (styleLetter < 0) endLine();
+        break;
     case Op::bitImage:
         // The head moves across the image's columns; the paper stays.
         pending_ = BitImage{

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace tagwell {
 
@@ -11,6 +12,8 @@ namespace {
 // the quiet zone of a QR code at 2 x 2 dots (4 modules, 1/9 inch), less than
 // the room to the text beside a 1D code's band.
 constexpr double kPatchMarginInches = 0.12;
+// What the decoders are shown, whatever the picture's own dpi.
+constexpr int kScanDpi = 300;
 
 } // namespace
 
@@ -30,11 +33,36 @@ GrayImage grayPatch(const RenderedPicture& picture, const PixelBox& box) {
     return g;
 }
 
+GrayImage symbolPatch(const RenderedPicture& picture, const InkArea& area, int dpi) {
+    GrayImage g;
+    g.width = std::max(1, static_cast<int>(std::lround((area.right - area.left) * dpi)));
+    g.height = std::max(1, static_cast<int>(std::lround((area.bottom - area.top) * dpi)));
+    std::vector<std::uint8_t> ink(
+        static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height), 0);
+    std::vector<InkDot> dots;
+    for (const BitImage& image : picture.images) {
+        imageDots(image, dots);
+        const double r = image.mode.dotDiameter / 2;
+        for (const InkDot& d : dots)
+            if (d.x + r >= area.left && d.x - r <= area.right && d.y + r >= area.top &&
+                d.y - r <= area.bottom)
+                stampDot(ink.data(), g.width, g.height, (d.x - area.left) * dpi,
+                         (d.y - area.top) * dpi, r * dpi);
+    }
+    g.pixels.resize(ink.size());
+    for (std::size_t i = 0; i < ink.size(); ++i)
+        g.pixels[i] = static_cast<std::uint8_t>(255 - ink[i]);
+    return g;
+}
+
 Result<std::vector<ReadSymbol>> decodeSymbols(const RenderedPicture& picture, Decoders use) {
     std::vector<ReadSymbol> all;
     for (const SymbolArea& area : picture.symbols) {
-        auto found =
-            decodeGray(grayPatch(picture, pixelBox(picture, area.inches, kPatchMarginInches)), use);
+        const InkArea& a = area.inches;
+        const double m = kPatchMarginInches;
+        auto found = decodeGray(
+            symbolPatch(picture, {a.left - m, a.top - m, a.right + m, a.bottom + m}, kScanDpi),
+            use);
         if (!found) return fail(found.reason());
         if (found->empty()) all.push_back({area, {}});
         for (DecodedSymbol& d : *found)

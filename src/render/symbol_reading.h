@@ -19,7 +19,12 @@ struct ReadSymbol {
 // holes left out), in gray.
 GrayImage grayPatch(const RenderedPicture& picture, const PixelBox& box);
 
-// Every symbol of the picture, one result or more each.
+// The bit images' dots over a patch of the stock, drawn afresh at dpi as
+// the picture draws them (a scanner reads finer than the picture's dpi).
+GrayImage symbolPatch(const RenderedPicture& picture, const InkArea& area, int dpi);
+
+// Every symbol of the picture, one result or more each, from its patch at
+// 300 dpi.
 Result<std::vector<ReadSymbol>> decodeSymbols(const RenderedPicture& picture,
                                               Decoders use = Decoders::both);
 

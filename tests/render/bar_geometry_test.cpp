@@ -42,9 +42,10 @@ TEST(BarGeometry, CatchesSeamsAndCrowdedQuietZones) {
         std::string stream;
         const char* fault; // a word of the fault expected; empty: none
     } cases[] = {
-        {"bands fed 24/216", barRow({24, 24, 24}), ""},
-        {"a band fed 1/216 too far", barRow({25, 24, 24}), "seam"},
-        {"ink in the quiet zone", barRow({24, 24, 24}, "\x1b$\x0c\x00\x1bK\x01\x00\xff"s),
+        // 2/216 of overlap hides where each band lands (up to 1/216 off).
+        {"bands fed 22/216", barRow({22, 22, 22}), ""},
+        {"a band fed 4/216 too far", barRow({26, 22, 22}), "seam"},
+        {"ink in the quiet zone", barRow({22, 22, 22}, "\x1b$\x0c\x00\x1bK\x01\x00\xff"s),
          "quiet zone"},
     };
     for (const Case& c : cases) {

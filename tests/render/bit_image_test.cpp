@@ -1,7 +1,7 @@
 // Bit images read back from a stream: every command family's columns, dot
 // rows and feeds, drawn as round dots of the needle's size.
 //
-// The dot model: a 9-pin head's dot is 0.37 mm across, a
+// The dot model: a 9-pin head's dot is 0.36 mm across, a
 // 24-pin head's 0.2 mm; an 8-dot image's rows lie 1/72 inch apart on a
 // 9-pin head and 1/60 on a 24-pin one, a 24-dot image's 1/180; each band
 // lands 0 to 1/216 inch below where the stream puts it, drifting slowly.
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace tagwell::test {
 namespace {
@@ -49,18 +50,18 @@ TEST(BitImage, EveryCommandFamilyPrintsItsColumnsAndDotRows) {
         double columnsPerInch;
         double height; // centre of the top dot to that of the bottom one, plus a dot
     } cases[] = {
-        {"epson-fx-9pin", kEsc + "*\x05", 1, 72, 7.0 / 72 + 0.37 / 25.4},
-        {"epson-fx-9pin", kEsc + "*\x00"s, 1, 60, 7.0 / 72 + 0.37 / 25.4},
-        {"epson-fx-9pin", kEsc + "*\x01", 1, 120, 7.0 / 72 + 0.37 / 25.4},
-        {"epson-fx-9pin", kEsc + "*\x03", 1, 240, 7.0 / 72 + 0.37 / 25.4},
-        {"epson-fx-9pin", kEsc + "*\x06", 1, 90, 7.0 / 72 + 0.37 / 25.4},
-        {"epson-fx-9pin", kEsc + "K", 1, 60, 7.0 / 72 + 0.37 / 25.4},
-        {"epson-fx-9pin", kEsc + "L", 1, 120, 7.0 / 72 + 0.37 / 25.4},
-        {"epson-fx-9pin", kEsc + "Y", 1, 120, 7.0 / 72 + 0.37 / 25.4},
-        {"epson-fx-9pin", kEsc + "Z", 1, 240, 7.0 / 72 + 0.37 / 25.4},
-        {"ibm-proprinter", kEsc + "K", 1, 60, 7.0 / 72 + 0.37 / 25.4},
-        {"ibm-proprinter", kEsc + "L", 1, 120, 7.0 / 72 + 0.37 / 25.4},
-        {"ibm-proprinter", kEsc + "Z", 1, 240, 7.0 / 72 + 0.37 / 25.4},
+        {"epson-fx-9pin", kEsc + "*\x05", 1, 72, 7.0 / 72 + 0.36 / 25.4},
+        {"epson-fx-9pin", kEsc + "*\x00"s, 1, 60, 7.0 / 72 + 0.36 / 25.4},
+        {"epson-fx-9pin", kEsc + "*\x01", 1, 120, 7.0 / 72 + 0.36 / 25.4},
+        {"epson-fx-9pin", kEsc + "*\x03", 1, 240, 7.0 / 72 + 0.36 / 25.4},
+        {"epson-fx-9pin", kEsc + "*\x06", 1, 90, 7.0 / 72 + 0.36 / 25.4},
+        {"epson-fx-9pin", kEsc + "K", 1, 60, 7.0 / 72 + 0.36 / 25.4},
+        {"epson-fx-9pin", kEsc + "L", 1, 120, 7.0 / 72 + 0.36 / 25.4},
+        {"epson-fx-9pin", kEsc + "Y", 1, 120, 7.0 / 72 + 0.36 / 25.4},
+        {"epson-fx-9pin", kEsc + "Z", 1, 240, 7.0 / 72 + 0.36 / 25.4},
+        {"ibm-proprinter", kEsc + "K", 1, 60, 7.0 / 72 + 0.36 / 25.4},
+        {"ibm-proprinter", kEsc + "L", 1, 120, 7.0 / 72 + 0.36 / 25.4},
+        {"ibm-proprinter", kEsc + "Z", 1, 240, 7.0 / 72 + 0.36 / 25.4},
         {"epson-lq-24pin", kEsc + "*\x27", 3, 180, 23.0 / 180 + 0.2 / 25.4},
         {"epson-lq-24pin", kEsc + "*\x21", 3, 120, 23.0 / 180 + 0.2 / 25.4},
         {"epson-lq-24pin", kEsc + "*\x28", 3, 360, 23.0 / 180 + 0.2 / 25.4},
@@ -79,7 +80,7 @@ TEST(BitImage, EveryCommandFamilyPrintsItsColumnsAndDotRows) {
         EXPECT_NEAR(image.left, pic.layout.px(0), 2);
         const double dot = c.bytesPerColumn == 3 || std::string(c.profile) == "epson-lq-24pin"
                                ? 0.2 / 25.4
-                               : 0.37 / 25.4;
+                               : 0.36 / 25.4;
         // The block character after it reaches a tenth of an inch further.
         EXPECT_NEAR(image.right - image.left, ((n - 1) / c.columnsPerInch + dot + 0.1) * kDpi, 4);
         InkBox band = inkIn(pic.image, pic.layout.px(0), 0, pic.layout.px(0.1), pic.layout.py(1));

@@ -1,5 +1,5 @@
 // 2D codes read back from the stream: drawn as round dots of the needle's
-// size (a 9-pin dot 0.37 mm across, a 24-pin dot 0.2 mm; each band
+// size (a 9-pin dot 0.36 mm across, a 24-pin dot 0.2 mm; each band
 // landing 0 to 1/216 inch below where it was commanded, drifting slowly) and decoded as a
 // phone would (zbar for QR codes, libdmtx for Data Matrix).
 #include "decode_support.h"

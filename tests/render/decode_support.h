@@ -2,6 +2,7 @@
 #pragma once
 
 #include "print/code_bands.h"
+#include "render/bar_geometry.h"
 #include "render/symbol_reading.h"
 #include "render_support.h"
 
@@ -49,6 +50,10 @@ inline std::string decodeOnly(const RenderedPicture& pic, Decoders use = Decoder
     if (!found) throw std::runtime_error(found.reason());
     if (found->size() != 1 || !(*found)[0].symbol.decoded) return {};
     return (*found)[0].symbol.data;
+}
+
+inline bool checkRowPitchOf(const RenderedPicture& pic) {
+    return checkRowPitch(pic).ok();
 }
 
 } // namespace tagwell::test

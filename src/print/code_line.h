@@ -1,0 +1,80 @@
+// A label line that carries a QR code or Data Matrix symbol: its settings
+// read from the kind characters of its style field, its data, and the rows
+// of a run that print the symbol at the label's edge with the text lines
+// beside it.
+#pragma once
+
+#include "base/result.h"
+#include "print/code_bands.h"
+#include "print/code_matrix.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tagwell {
+
+struct PrinterProfile;
+class PitchTable;
+class PreparedLine;
+struct CodeEvent;
+
+struct CodeSpec {
+    CodeKind kind = CodeKind::qr;
+    char level = 'M'; // QR: L, M, Q or H
+    bool right = false;
+};
+
+// The settings a style field gives: Y a QR code, Z a Data Matrix, each +
+// one level of error correction more than M and each - one less, > at the
+// right edge. None when the field names no 2D code.
+std::optional<CodeSpec> readCodeSpec(std::string_view styles);
+
+// A line's data: its text with the serial field written as the number
+// zero-padded to the field's width (the characters between the bars), the
+// blanks at either end removed, in UTF-8 from the printer's table. A
+// number wider than its field is refused.
+Result<std::string> codeData(std::string_view text, std::optional<std::int64_t> serial,
+                             const PrinterProfile& profile);
+
+// The largest symbol of a kind that a label of the profile holds with its
+// quiet zone, in modules each way (0: none fits).
+int largestSymbol(CodeKind kind, const CodeGraphics& g, double labelHeight);
+
+// The rows of a run with a 2D code: the symbol at the edge of every label,
+// the other lines beside it.
+class CodeRows {
+  public:
+    // line: the code's line (1..lineCount). Fails when the printer prints
+    // no bit images, or no symbol fits its label.
+    Status prepare(const CodeSpec& spec, int line, int lineCount, const PrinterProfile& profile);
+    // Inches the symbol takes from each label, quiet zones included: the
+    // text lines have what is left.
+    double room() const { return room_; }
+    bool right() const { return spec_.right; }
+    int line() const { return line_; }
+
+    // Appends a row: every line but the code's, each ending in CR, and the
+    // bands of each label's symbol, interleaved by ESC J feeds; data holds
+    // each label's data, labelLeft each label's left edge (inches).
+    Status append(std::string& out, const std::vector<PreparedLine>& lines, long row,
+                  const std::vector<std::string>& data, const std::vector<double>& labelLeft) const;
+
+  private:
+    void textEvents(const std::vector<PreparedLine>& lines, long row,
+                    std::vector<CodeEvent>& events) const;
+    Status bandEvents(const std::vector<std::string>& data, const std::vector<double>& labelLeft,
+                      std::vector<CodeEvent>& events) const;
+
+    CodeSpec spec_;
+    int line_ = 0;
+    int lineCount_ = 0;
+    const PrinterProfile* profile_ = nullptr;
+    CodeGraphics g_;
+    int maxModules_ = 0;
+    double room_ = 0;
+};
+
+} // namespace tagwell

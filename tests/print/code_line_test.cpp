@@ -1,0 +1,100 @@
+// The text lines beside a 2D code, and the code line's settings and data.
+#include "print/code_line.h"
+#include "print/run_rows.h"
+#include "profile/printer_profile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace tagwell {
+namespace {
+
+PrinterProfile fx() {
+    return loadPrinterProfile(std::filesystem::path(TAGWELL_SOURCE_DIR) / "examples" /
+                              "epson-fx-9pin.cfg");
+}
+
+// The bytes of line 1 of the first row: up to its CR.
+std::string firstLine(const LabelLine& line, const std::string& codeStyles) {
+    LabelDesign d;
+    d.lineCount = 5;
+    d.line(1) = line;
+    d.line(5) = {"1", "N", codeStyles, "ASSET-|0001|"};
+    PrintRun run;
+    run.labelCount = 1;
+    std::string bytes = composeRunBytes(d, run, fx(), std::nullopt);
+    return bytes.substr(0, bytes.find('\r') + 1);
+}
+
+TEST(CodeLine, TextLinesTakeTheRoomTheSymbolLeaves) {
+    const PrinterProfile p = fx();
+    const std::string codes = p.resetCode + p.sixLpiCode;
+    const std::string pica = codes + p.pitches[0].selectCode,
+                      elite = codes + p.pitches[1].selectCode;
+    auto blanks = [](std::size_t n) { return std::string(n, ' '); };
+    // 10 cpi: 35 characters, 10 of them under a symbol of 0.92 in; 12 cpi:
+    // 42, 11 of them.
+    struct Case {
+        const char* what;
+        LabelLine line;
+        const char* styles;
+        std::string bytes;
+    } cases[] = {
+        {"centred beside a symbol at the left",
+         {"1", "Y", "", "PROPERTY OF"},
+         "Y",
+         pica + blanks(17) + "PROPERTY OF" + blanks(7) + "\r"},
+        {"centred beside a symbol at the right",
+         {"1", "Y", "", "PROPERTY OF"},
+         "Y>",
+         pica + blanks(7) + "PROPERTY OF" + blanks(17) + "\r"},
+        // A Data Matrix of up to 26 x 26 and its quiet zone: 0.78 in, 8 characters.
+        {"left-aligned at a Data Matrix's edge",
+         {"1", "N", "", "Asset"},
+         "Z",
+         pica + blanks(8) + "Asset" + blanks(22) + "\r"},
+        {"too long for 25, moved to 12 cpi",
+         {"1", "N", "", std::string(30, 'x')},
+         "Y",
+         elite + blanks(11) + std::string(30, 'x') + blanks(1) + "\r"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(firstLine(c.line, c.styles), c.bytes) << c.what;
+}
+
+TEST(CodeLine, StyleFieldSettings) {
+    struct Case {
+        const char* styles;
+        CodeKind kind;
+        char level;
+        bool right;
+    } cases[] = {{"Y", CodeKind::qr, 'M', false},
+                 {"AY-", CodeKind::qr, 'L', false},
+                 {"Y+", CodeKind::qr, 'Q', false},
+                 {"BY++>", CodeKind::qr, 'H', true},
+                 {"Z>", CodeKind::dataMatrix, 'M', true}};
+    for (const Case& c : cases) {
+        auto spec = readCodeSpec(c.styles);
+        ASSERT_TRUE(spec) << c.styles;
+        EXPECT_EQ(spec->kind, c.kind) << c.styles;
+        EXPECT_EQ(spec->level, c.level) << c.styles;
+        EXPECT_EQ(spec->right, c.right) << c.styles;
+    }
+    EXPECT_FALSE(readCodeSpec("AB"));
+    EXPECT_FALSE(readCodeSpec("+>")) << "a level without a code is no code";
+}
+
+TEST(CodeLine, DataZeroPaddedAndConvertedOrRefused) {
+    const PrinterProfile p = fx();
+    EXPECT_EQ(*codeData("  https://x.example/|0001|  ", 7, p), "https://x.example/0007");
+    EXPECT_EQ(*codeData("Caf\x82 |00|", 12, p), "Caf\xc3\xa9 12"); // CP437 e-acute
+    EXPECT_EQ(*codeData("no serial here", std::nullopt, p), "no serial here");
+    auto wide = codeData("ID |00|", 123, p);
+    ASSERT_FALSE(wide);
+    EXPECT_EQ(wide.reason(), "the serial number 123 is wider than its field of 2 digits");
+    EXPECT_FALSE(codeData("   ", std::nullopt, p));
+}
+
+} // namespace
+} // namespace tagwell

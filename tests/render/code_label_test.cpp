@@ -1,0 +1,85 @@
+// Labels with a 2D code beside their text, as a run prints them: the stream
+// read back into a picture and every label's code decoded.
+#include "decode_support.h"
+#include "print/run_rows.h"
+
+#include <gtest/gtest.h>
+
+namespace tagwell::test {
+namespace {
+
+LabelDesign assetTag(const std::string& codeStyles, const std::string& data) {
+    LabelDesign d;
+    d.lineCount = 5;
+    d.line(1) = {"1", "Y", "", "PROPERTY OF"};
+    d.line(2) = {"1", "Y", "", "NORTHFIELD LIBRARY"};
+    d.line(3) = {"1", "Y", "", "Asset No. |0001|"};
+    d.line(4) = {"1", "N", "", ""};
+    d.line(5) = {"1", "N", codeStyles, data};
+    return d;
+}
+
+// The run drawn as the preview draws it, every row's codes decoded.
+std::vector<std::string> decodedRun(LabelDesign d, const PrinterProfile& p, long count, int across,
+                                    std::string* problem = nullptr) {
+    PrintRun run;
+    run.labelCount = static_cast<std::int32_t>(count);
+    run.across = across;
+    std::optional<MergeFile> none;
+    RunRows rows(d, run, p, none);
+    RenderOptions o;
+    o.dpi = 300;
+    o.rows = 10;
+    o.across = across;
+    o.rowsByCaller = true;
+    LabelRenderer r(p, consoleGlyphs(), o);
+    std::string bytes;
+    RunEnd end = composeRows(rows, p, 1, bytes, [&](const RunRows&) {
+        r.feed(bytes);
+        bytes.clear();
+        r.endRow();
+        return true;
+    });
+    if (problem) *problem = end == RunEnd::Refused ? rows.fault().reason : "";
+    RenderedPicture pic = r.finish();
+    auto read = decodeSymbols(pic);
+    if (!read) throw std::runtime_error(read.reason());
+    std::vector<std::string> out;
+    for (const ReadSymbol& s : *read)
+        out.push_back(s.symbol.decoded ? s.symbol.data : "(none)");
+    EXPECT_TRUE(checkRowPitchOf(pic)) << p.printerName;
+    return out;
+}
+
+TEST(CodeLabel, EveryGraphicsProfileRoundTripsSerialCodesOneAndTwoAcross) {
+    for (const char* name : {"epson-fx-9pin", "epson-lq-24pin", "ibm-proprinter"}) {
+        const PrinterProfile p = bundled(name);
+        struct Case {
+            const char* styles;
+            const char* prefix; // what fits the level's symbol at 25 x 25
+        } cases[] = {{"Y", "https://tag.example/a/"}, {"Y-", "https://tag.example/a/"},
+                     {"Y+", "tag.example/"},          {"Y++", "ASSET-"},
+                     {"Z", "https://tag.example/a/"}, {"Y>", "https://tag.example/a/"}};
+        for (const Case& c : cases)
+            for (int across : {1, 2}) {
+                std::vector<std::string> want;
+                for (int i = 1; i <= 4; ++i)
+                    want.push_back(c.prefix + std::string("000") + std::to_string(i));
+                EXPECT_EQ(
+                    decodedRun(assetTag(c.styles, c.prefix + std::string("|0001|")), p, 4, across),
+                    want)
+                    << name << " " << c.styles << " " << across << " across";
+            }
+    }
+}
+
+TEST(CodeLabel, DataTooLongForTheLabelIsRefusedNamingTheSize) {
+    const PrinterProfile fx = bundled("epson-fx-9pin");
+    std::string problem;
+    decodedRun(assetTag("Y++", "https://tag.example/assets/records/|0001|"), fx, 1, 1, &problem);
+    EXPECT_NE(problem.find("needs 37 x 37 modules"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("the label holds 25 x 25"), std::string::npos) << problem;
+}
+
+} // namespace
+} // namespace tagwell::test
