@@ -399,16 +399,6 @@ bool isPrintServer(const std::string& device) {
     }
 }
 
-// The merge file opened a second time, for the pre-scan; none for standard
-// input, which is read once.
-std::optional<MergeFile> mergeAgain(const RunInputs& in) {
-    if (in.mergePath.empty() || !in.mergeFile) return std::nullopt;
-    auto file = MergeFile::open(in.mergePath, in.run.merge.skipsHeader, in.mergeFile->format(),
-                                *in.profile.charTable);
-    if (!file) return std::nullopt;
-    return std::move(*file);
-}
-
 std::string barcodeFault(const RunInputs& in, const LineFault& fault) {
     std::string where = labelLine(in, fault.line);
     if (fault.record) where += ": record " + std::to_string(fault.record) + " of " + mergeName(in);
@@ -440,8 +430,10 @@ struct BatchRun {
     bool openDevice();
     // Tells what the table lacks; false (nothing sent) when --strict refuses it.
     bool reportReplacements();
-    // What the run holds; records from standard input cannot be read twice.
+    // What the run holds, for the title of its print job.
     std::string jobTitle() const;
+    // False, told on err, when a serial number would outgrow its field.
+    bool serialsFit();
     // Sends the rows; end, signal, ok and tally tell how far it got.
     void send(RunRows& rows);
     // The exit status, told on err.
@@ -498,6 +490,13 @@ std::string runWarnings(const RunInputs& in, const std::string& me) {
     return in.unclosedQuote ? me + "warning: " + unclosedQuoteText(in) + "\n" : std::string();
 }
 
+std::optional<MergeFile> mergeAgain(const RunInputs& in) {
+    if (!in.mergeFile || !in.reopenMerge) return std::nullopt;
+    auto file = in.reopenMerge();
+    if (!file) return std::nullopt;
+    return std::move(*file);
+}
+
 std::string mergeName(const RunInputs& in) {
     return in.mergePath.empty() ? std::string("standard input") : in.mergePath.string();
 }
@@ -538,6 +537,17 @@ Result<RunInputs> loadRunInputs(const BatchOptions& options) {
     return in;
 }
 
+bool BatchRun::serialsFit() {
+    if (options.cutSerials) return true;
+    // Numbers cut to their last digits would repeat: asset tags twice.
+    auto cut = findCutSerial(
+        in.design, in.run, in.profile, [&] { return mergeAgain(in); }, in.serialShift);
+    if (!cut) return true;
+    err << me << in.labelPath.string() << ": " << describeCutSerial(*cut)
+        << "; nothing was printed (--cut-serials prints such numbers with their last digits)\n";
+    return false;
+}
+
 bool BatchRun::open() {
     if (options.serialFile) {
         // Two runs that read the same number would print the same labels.
@@ -565,6 +575,7 @@ bool BatchRun::open() {
         return false;
     }
     in = std::move(*loaded);
+    if (!serialsFit()) return false;
     err << profileWarnings(in.profile, me) << runWarnings(in, me);
     if (LineFault fault =
             prescanBarcodes(in.design, in.run, in.profile, mergeAgain(in), in.serialShift);
@@ -627,15 +638,8 @@ bool BatchRun::openDevice() {
 
 std::string BatchRun::jobTitle() const {
     std::string name = in.labelPath.filename().string();
-    std::optional<MergeFile> again;
-    if (in.mergeFile) {
-        if (options.merge == "-") return name + ", records from standard input";
-        auto reopened = in.mergePath.empty()
-                            ? Result<MergeFile>(fail(""))
-                            : MergeFile::open(in.mergePath, in.run.merge.skipsHeader);
-        if (!reopened) return name;
-        again = std::move(*reopened);
-    }
+    std::optional<MergeFile> again = mergeAgain(in);
+    if (in.mergeFile && !again) return name;
     return runTitle(name, measureRun(in.run, std::move(again)));
 }
 

@@ -33,6 +33,7 @@ struct BatchOptions {
     long fromRow = 1;
     std::optional<std::string> profile;
     bool quiet = false;
+    bool cutSerials = false; // print serial numbers too long for their field cut
     std::string device = "LPT1:";
     // The words after `tagwell`, for the command that resumes a failed run.
     std::vector<std::string> words;
@@ -58,6 +59,10 @@ struct RunInputs {
 // What a run should be warned of (a quote that never closes), each line
 // beginning with me; empty for nothing.
 std::string runWarnings(const RunInputs& in, const std::string& me);
+
+// The merge file opened afresh at its first record (standard input from
+// its spool); empty when the run has none or it cannot be opened again.
+std::optional<MergeFile> mergeAgain(const RunInputs& in);
 
 // The merge file as messages name it.
 std::string mergeName(const RunInputs& in);

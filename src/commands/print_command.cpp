@@ -116,6 +116,9 @@ void addPrintCommand(CLI::App& cli, const std::vector<std::string>& words, int& 
     sub->add_flag("--no-wait", p->run.batch.noWait,
                   "fail at once when another run is using the --serial-file");
     sub->add_flag("--quiet,-q", p->run.batch.quiet, "no progress line and no summary");
+    sub->add_flag("--cut-serials", p->run.batch.cutSerials,
+                  "print serial numbers too long for their field with their last digits, "
+                  "instead of refusing the run");
     sub->add_option("--out", p->out, "the device, as /OUT=DEVICE")->type_name("DEVICE");
     sub->callback([p, &words, &status] {
         takeWords(*p);

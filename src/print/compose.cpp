@@ -61,6 +61,17 @@ void serialCharacters(std::size_t w, std::int64_t value, char* out) {
 
 } // namespace
 
+bool serialFits(std::int64_t value, std::size_t width) {
+    std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::size_t chars = value < 0 ? 2 : 1;
+    while (magnitude >= 10) {
+        magnitude /= 10;
+        ++chars;
+    }
+    return chars <= width;
+}
+
 std::optional<ExactDecimal> serialStart(std::string_view text) {
     auto bars = serialBars(text);
     if (!bars) return std::nullopt;

@@ -106,6 +106,8 @@ class PreparedLine {
 
     bool refused() const { return refused_; }
     bool hasSerial() const { return width_ > 0; }
+    // Characters the serial field holds (from bar to bar, less one).
+    std::size_t serialWidth() const { return width_; }
     // Appends the line's bytes for a row (from 1 within the pass).
     void appendTo(std::string& out, long row) const {
         const std::size_t base = out.size();
@@ -161,6 +163,10 @@ std::optional<int> fitPitch(long pitchValue, std::size_t textLength, const Print
 // The text with its first pair of bars replaced by value, right-aligned over
 // the bars; unchanged when it has no pair of bars.
 std::string fillSerialField(std::string_view text, std::int64_t value);
+
+// Whether value fits a serial field of width characters: its digits and
+// the sign of a negative one. A longer number prints its last characters.
+bool serialFits(std::int64_t value, std::size_t width);
 
 // The start number between the first pair of bars; empty without a pair.
 std::optional<ExactDecimal> serialStart(std::string_view text);

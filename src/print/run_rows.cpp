@@ -332,6 +332,38 @@ bool RunRows::append(std::string& out) const {
     return true;
 }
 
+std::int64_t RunRows::passLabels() const {
+    if (run_.across == 2 && run_.labelCount == 1) return 1;
+    return std::int64_t{run_.rows} * run_.across;
+}
+
+std::optional<RunRows::Cut> RunRows::firstCutSerial() const {
+    std::optional<Cut> first;
+    const std::int64_t labels = passLabels();
+    if (labels <= 0) return first;
+    for (std::size_t k = 0; k < lines_.size(); ++k) {
+        const PreparedLine& line = lines_[k];
+        if (!line.hasSerial()) continue;
+        const std::size_t w = line.serialWidth();
+        // Numbers rise by one a label: only the ends can be the longest.
+        const std::int64_t from = line.serialValue(1);
+        const std::int64_t to = line.serialValue(run_.rows) + (labels > run_.rows ? 1 : 0);
+        Cut cut{1, from, static_cast<int>(k) + 1, w};
+        if (serialFits(from, w)) {
+            if (serialFits(to, w)) continue;
+            // The first number past the field: 10 to the power of its width.
+            std::int64_t limit = 1;
+            for (std::size_t i = 0; i < w && limit <= to / 10; ++i)
+                limit *= 10;
+            const std::int64_t past = std::max(limit, from + 1);
+            cut.label = std::min(labels, past - from + 1);
+            cut.value = from + cut.label - 1;
+        }
+        if (!first || cut.label < first->label) first = cut;
+    }
+    return first;
+}
+
 int RunRows::refusedLine() const {
     if (recordsAcross_) return refused_;
     if (fault_.line) return fault_.line;
@@ -403,6 +435,48 @@ RunSize measureRun(PrintRun run, std::optional<MergeFile> mergeFile) {
         if (labels > 0) ++size.records;
     }
     return size;
+}
+
+std::optional<CutSerial> findCutSerial(LabelDesign design, PrintRun run,
+                                       const PrinterProfile& profile,
+                                       const std::function<std::optional<MergeFile>()>& records,
+                                       const SerialShift& serialShift) {
+    const MergeDirective& merge = run.merge;
+    const bool merged = merge.directiveLine > 0;
+    bool serial = false;
+    for (int n = 1; n <= std::clamp<int>(design.lineCount, 0, kLabelSlots); ++n) {
+        const bool fromRecord =
+            merged && n >= merge.directiveLine && n < merge.directiveLine + merge.linesPerRecord;
+        if (fromRecord) design.line(n).text.clear();
+        serial = serial || (!fromRecord && serialStart(design.line(n).text));
+    }
+    if (!serial) return std::nullopt;
+    // Every pass prints the same count unless the records bring their own.
+    std::optional<MergeFile> mergeFile;
+    if (merged && merge.readsCount) {
+        mergeFile = records();
+        if (!mergeFile) return std::nullopt;
+    }
+    const bool endless = !mergeFile;
+    RunRows rows(design, run, profile, mergeFile, serialShift);
+    std::int64_t before = 0, record = 0;
+    while (rows.nextPass()) {
+        ++record;
+        if (auto cut = rows.firstCutSerial())
+            return CutSerial{before + cut->label, endless ? 0 : record, cut->value, cut->line,
+                             cut->width};
+        if (endless) break;
+        before += rows.passLabels();
+    }
+    return std::nullopt;
+}
+
+std::string describeCutSerial(const CutSerial& cut) {
+    std::string label = "label " + std::to_string(cut.label);
+    if (cut.record > 0) label += " (merge record " + std::to_string(cut.record) + ")";
+    return label + " would be numbered " + std::to_string(cut.value) +
+           ", but the serial field of line " + std::to_string(cut.line) + " holds " +
+           std::to_string(cut.width) + (cut.width == 1 ? " character" : " characters");
 }
 
 std::string runTitle(const std::string& name, const RunSize& size) {

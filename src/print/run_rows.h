@@ -61,6 +61,23 @@ class RunRows {
     // The current row's barcodes checked as append would print them.
     LineFault checkRow() const;
     long pass() const { return pass_; } // from 1: the merge record, in a merge run
+    // Passes over the rest of the pass to the first row of the next one
+    // (the first pass when none has begun); false as next() is.
+    bool nextPass() {
+        if (started_) row_ = run_.rows;
+        return next();
+    }
+    // The first label of the pass whose serial number its field cannot
+    // hold, with that number, the line and the field's width.
+    struct Cut {
+        std::int64_t label = 0; // within the pass, from 1
+        std::int64_t value = 0;
+        int line = 0;
+        std::size_t width = 0;
+    };
+    std::optional<Cut> firstCutSerial() const;
+    // Labels the pass prints.
+    std::int64_t passLabels() const;
 
   private:
     // Ends the run, the merge file closed and its failure kept; false.
@@ -143,6 +160,28 @@ RunEnd composeRows(RunRows& rows, const PrinterProfile& profile, long fromRow, s
 std::string composeRunBytes(LabelDesign& design, PrintRun& run, const PrinterProfile& profile,
                             std::optional<MergeFile> mergeFile, const SerialShift& serialShift = {},
                             long fromRow = 1);
+
+// The run's first label whose serial number would lose digits to its field
+// (the number keeps its last ones): the label counted through the run, the
+// merge record it belongs to (0 without a merge file) and the field.
+struct CutSerial {
+    std::int64_t label = 0;
+    std::int64_t record = 0;
+    std::int64_t value = 0;
+    int line = 0;
+    std::size_t width = 0;
+};
+// Only the serial fields of the design's own lines are looked at, not those
+// a merge record might bring. The merge file is asked for (records: the
+// file open afresh, empty when it cannot be) and read through only when its
+// records bring their own counts; the design and run are copies.
+std::optional<CutSerial> findCutSerial(LabelDesign design, PrintRun run,
+                                       const PrinterProfile& profile,
+                                       const std::function<std::optional<MergeFile>()>& records,
+                                       const SerialShift& serialShift = {});
+// "label 2 would be numbered 100000, but the serial field of line 1 holds 5
+// characters"
+std::string describeCutSerial(const CutSerial& cut);
 
 // What a whole run prints, for the title of its print jobs: the labels and,
 // with a merge file, the records that print. A directive that reads nothing

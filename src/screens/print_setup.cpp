@@ -6,6 +6,7 @@
 #include "print/merge_source.h"
 #include "print/replaced_chars.h"
 #include "print/run_rows.h"
+#include "profile/printer_profile.h"
 #include "screens/save_dialog.h"
 #include "textio/charset.h"
 #include "textio/numbers.h"
@@ -178,6 +179,47 @@ bool barcodesCanPrint(FieldEditor& editor, const LabelDesign& design, const Prin
     return false;
 }
 
+// A serial number too long for its field keeps its last digits and repeats
+// an earlier label's: said before the start, with the choice to go back.
+// True to go on.
+bool serialsFitOrGoOn(FieldEditor& editor, const LabelDesign& design, const PrintRun& run,
+                      const PrinterProfile& profile) {
+    auto cut = findCutSerial(design, run, profile, [&]() -> std::optional<MergeFile> {
+        auto reopened = openMergeFile(run.merge.fileName, run.merge.skipsHeader, *design.table);
+        if (!reopened) return std::nullopt;
+        return std::move(*reopened);
+    });
+    if (!cut) return true;
+    Console& console = editor.console();
+    auto centred = [&](int row, const std::string& text) {
+        const std::size_t shown = std::min<std::size_t>(text.size(), ScreenModel::kCols);
+        console.printAt(row, static_cast<int>((ScreenModel::kCols - shown) / 2 + 1),
+                        text.substr(0, shown));
+    };
+    std::string label = "Label " + std::to_string(cut->label);
+    if (cut->record > 0) label += " of merge record " + std::to_string(cut->record);
+    centred(10, label + " would be numbered " + std::to_string(cut->value) + ",");
+    centred(11, "but the serial field of line " + std::to_string(cut->line) + " holds " +
+                    std::to_string(cut->width) + ": only its last digits would print.");
+    console.printAt(13, 19, "<1> Print anyway  <2> Back to the label ?  ");
+    std::string answer;
+    while (answer != "1" && answer != "2")
+        answer = editor.editField(fieldSpec(FieldKind::Numeric, 1)).answer;
+    console.clearScreen();
+    return answer == "1";
+}
+// The checks before the start prompt, each told on the cleared screen:
+// false to go back into the editor.
+bool readyToStart(FieldEditor& editor, const LabelDesign& design, const PrintRun& run,
+                  const PrinterProfile* profile) {
+    if (ReplacedChars found = runReplacements(design, run);
+        !found.empty() && !acceptReplacements(editor, found, *design.table))
+        return false;
+    if (!profile) return true;
+    return serialsFitOrGoOn(editor, design, run, *profile) &&
+           barcodesCanPrint(editor, design, run, *profile);
+}
+
 } // namespace
 
 std::string acrossPrompt(int stockAcross) {
@@ -209,14 +251,7 @@ SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& ru
     if (asked == Asked::GoUnsaved) console.printAt(22, 30, kNotSavedMessage);
     run.across = design.lineCount > 1 && stockAcross > 1 ? askAcross(editor, stockAcross) : 1;
 
-    if (ReplacedChars found = runReplacements(design, run);
-        !found.empty() && !acceptReplacements(editor, found, *design.table)) {
-        result.exit = SetupExit::ResumeRedrawn;
-        result.mergeFile.reset();
-        return result;
-    }
-
-    if (profile && !barcodesCanPrint(editor, design, run, *profile)) {
+    if (!readyToStart(editor, design, run, profile)) {
         result.mergeFile.reset();
         result.exit = SetupExit::ResumeRedrawn;
         return result;

@@ -25,7 +25,8 @@ struct SetupResult {
 // up to the stock's) and the start prompt. Print leaves the screen cleared
 // with the interrupt notice. With a profile, a run whose barcodes cannot
 // all be made (the merge records read through once) is told before the
-// start prompt and goes back into the editor.
+// start prompt and goes back into the editor; so is a serial number that
+// would outgrow its field, with the choice to print anyway.
 SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& run,
                           int stockAcross = 2, const PrinterProfile* profile = nullptr);
 

@@ -36,7 +36,8 @@ struct PrintWorkspace : Workspace {
 // 32-bit number holds.
 TEST(PrintE2E, CountsBeyondSixteenBitsPrintWhole) {
     PrintWorkspace ws;
-    Ran run = shell(ws, "\"$TAGWELL\" print ASSET --count 100001 --across 2 /OUT=NUL");
+    Ran run =
+        shell(ws, "\"$TAGWELL\" print ASSET --count 100001 --across 2 --cut-serials /OUT=NUL");
     EXPECT_EQ(run.status, 0) << run.err;
     // Two merge records of 50,001 rows each.
     EXPECT_NE(run.err.find("200004 labels in 100002 rows"), std::string::npos) << run.err;
@@ -66,6 +67,45 @@ TEST(PrintE2E, RecordsAcrossSummaryAndTheStocksAcross) {
     EXPECT_NE(three.err.find("--across 3: the stock (3.5 x 1 in, 2 across"), std::string::npos)
         << three.err;
     EXPECT_FALSE(ws.exists("three.prn"));
+}
+
+// |0001| holds five characters: a number that outgrows it would print its
+// last digits and repeat an earlier label's, so the run is refused before
+// anything is sent unless --cut-serials asks for the cut.
+TEST(PrintE2E, ASerialThatOutgrowsItsFieldRefusesTheRun) {
+    PrintWorkspace ws;
+    struct Case {
+        const char* label;
+        const char* args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"ASSET", "--serial 99998 --count 2", 0, "last serial 99999"},
+        {"ASSET", "--serial 99999 --count 2", 1,
+         "label 2 would be numbered 100000, but the serial field of line 1 holds 5 characters; "
+         "nothing was printed"},
+        {"ASSET", "--serial 99998 --count 3 --across 2", 1, "label 3 would be numbered 100000"},
+        {"ASSET", "--serial -9999 --count 1", 0, "last serial -9999"},
+        {"ASSET", "--serial -10000 --count 1", 1, "label 1 would be numbered -10000"},
+        // Records with counts of their own: 2 labels, then 95 from 9 on.
+        {"COUNTED", "", 1,
+         "label 94 (merge record 2) would be numbered 100, but the serial field of line 2 holds "
+         "2 characters"},
+        {"ASSET", "--serial 99999 --count 2 --cut-serials", 0, "last serial 100000"},
+    };
+    ws.write("COUNTED.LBL", " 5 \r\n\"1\",\"\",\"\"\r\n%F=COUNTS.TXT %N %L=1\r\n\"1\",\"\",\"\"\r\n"
+                            "No. |9|\r\n\"1\",\"\",\"\"\r\n\r\n\"1\",\"\",\"\"\r\n\r\n"
+                            "\"1\",\"\",\"\"\r\n\r\n");
+    ws.write("COUNTS.TXT", "2\r\nAnn\r\n95\r\nBo\r\n");
+    for (const Case& c : cases) {
+        std::filesystem::remove(ws.path() / "out.prn");
+        Ran run =
+            shell(ws, std::string("\"$TAGWELL\" print ") + c.label + " /OUT=out.prn " + c.args);
+        EXPECT_EQ(run.status, c.status) << c.args << ": " << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << ": " << run.err;
+        EXPECT_EQ(ws.exists("out.prn"), c.status == 0) << c.args;
+    }
+    EXPECT_NE(ws.read("out.prn").find("No. 00000"), std::string::npos) << "the cut, as asked";
 }
 
 TEST(PrintE2E, UsageErrorsAndHelp) {

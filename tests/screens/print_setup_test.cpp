@@ -1,6 +1,7 @@
 #include "screens/print_setup.h"
 
 #include "fields/field_editor.h"
+#include "sample_profile.h"
 #include "temp_dir.h"
 #include "textio/file_names.h"
 #include "virtual_console.h"
@@ -26,6 +27,7 @@ struct Rig {
     FieldEditor editor{con, ScreenColors{}, CursorLines::colour()};
     LabelDesign design;
     PrintRun run;
+    PrinterProfile profile = test::sampleProfile();
     std::vector<std::string> seen; // the watched row at every key read
 
     explicit Rig(int lineCount = 5) {
@@ -41,7 +43,8 @@ struct Rig {
     }
     SetupResult setUp(std::string_view keys, int stockAcross = 2) {
         con.type(keys);
-        SetupResult result = setUpPrintRun(editor, design, run, stockAcross);
+        profile.stock.across = stockAcross;
+        SetupResult result = setUpPrintRun(editor, design, run, stockAcross, &profile);
         EXPECT_EQ(con.pendingKeys(), 0u);
         return result;
     }
@@ -230,6 +233,24 @@ TEST(PrintSetup, QuestionsBelowADesignOfMoreThanEightLines) {
     EXPECT_EQ(r.exit, SetupExit::Print);
     EXPECT_TRUE(rig.saw(at(30, "Filename: ")));
     EXPECT_TRUE(std::filesystem::exists("TEN.LBL"));
+}
+
+// |9| holds two characters: label 92 would print 100 as "00", so the set-up
+// says so before the start prompt; 1 goes on, 2 goes back to the editor,
+// anything else (3) is asked again.
+TEST(PrintSetup, ASerialThatOutgrowsItsFieldIsSaidBeforeTheStart) {
+    for (const char* answer : {"1", "2"}) {
+        Rig rig;
+        rig.design.line(3).text = "No. |9|";
+        rig.watch(10);
+        SetupResult r = rig.setUp(std::string("100<enter>N<enter>1<enter>3<enter>") + answer +
+                                  "<enter>" + (answer[0] == '1' ? "x" : ""));
+        EXPECT_TRUE(rig.saw(at(25, "Label 92 would be numbered 100,"))) << answer;
+        EXPECT_EQ(r.exit, answer[0] == '1' ? SetupExit::Print : SetupExit::ResumeRedrawn) << answer;
+    }
+    Rig fits;
+    fits.design.line(3).text = "No. |9|";
+    EXPECT_EQ(fits.setUp("91<enter>N<enter>1<enter>x").exit, SetupExit::Print);
 }
 
 TEST(PrintSetup, StartPromptWaitsForAnyKey) {
