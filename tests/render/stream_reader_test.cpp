@@ -72,9 +72,10 @@ TEST(StreamReader, PiecesReadAsTheWhole) {
                                "0AB\x1b$\x3c\x00"
                                "C\x1bMD\r\nE\r\n\r\nF\r\n"s;
     const std::vector<Placement> whole = placed(stream);
+    const PrinterProfile profile; // the reader keeps a reference to it
     for (std::size_t cut = 1; cut < stream.size(); ++cut) {
         std::vector<Placement> out;
-        StreamReader reader(PrinterProfile{}, 100, [&](const Placement& p) { out.push_back(p); });
+        StreamReader reader(profile, 100, [&](const Placement& p) { out.push_back(p); });
         reader.feed(stream.substr(0, cut));
         reader.feed(stream.substr(cut));
         reader.finish();
