@@ -244,6 +244,11 @@ Status RunRows::barcodeRow(std::size_t k, std::string* out) const {
 }
 
 LineFault RunRows::checkRow() const {
+    if (code_) {
+        // The row composed aside: its symbols made as they would print.
+        std::string scratch;
+        if (!appendCode(scratch) && fault_.line) return fault_;
+    }
     for (std::size_t k = 0; k < barcodes_.size(); ++k)
         if (barcodes_[k].active)
             if (Status s = barcodeRow(k, nullptr); !s) return {static_cast<int>(k) + 1, s.reason()};
@@ -514,7 +519,7 @@ LineFault prescanBarcodes(LabelDesign design, PrintRun run, const PrinterProfile
     bool any = false;
     for (int n = 1; n <= std::clamp<int>(design.lineCount, 0, kLabelSlots); ++n) {
         auto kind = readBarcodeKind(design.line(n).styles.field());
-        any = any || !kind || *kind;
+        any = any || !kind || *kind || readCodeSpec(design.line(n).styles.field());
     }
     if (!any) return {};
     if (LineFault fault = acrossBarcodeFault(design, run); fault.line) return fault;

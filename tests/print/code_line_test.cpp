@@ -98,3 +98,22 @@ TEST(CodeLine, DataZeroPaddedAndConvertedOrRefused) {
 
 } // namespace
 } // namespace tagwell
+
+namespace tagwell {
+namespace {
+
+TEST(CodeLine, DataTooLargeIsFoundBeforeAnythingIsSent) {
+    LabelDesign d;
+    d.lineCount = 5;
+    d.line(5) = {"1", "N", "Y", "https://northfield.example/assets/|0001|"};
+    PrintRun run;
+    run.labelCount = 4;
+    LineFault fault = prescanBarcodes(d, run, fx(), std::nullopt, {});
+    EXPECT_EQ(fault.line, 5);
+    EXPECT_NE(fault.reason.find("needs 29 x 29 modules"), std::string::npos) << fault.reason;
+    d.line(5).text = "https://nfpl.example/|0001|";
+    EXPECT_EQ(prescanBarcodes(d, run, fx(), std::nullopt, {}).line, 0);
+}
+
+} // namespace
+} // namespace tagwell
