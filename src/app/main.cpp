@@ -10,6 +10,10 @@
 
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -38,6 +42,39 @@ tagwell --profiles lists the bundled profiles and the printer each names.
 See tagwell(1) for the screens, keys and file formats.
 )";
 
+// What start-up checks before it opens anything for writing. Every problem
+// is kept, so that one start shows all there is to mend.
+struct StartChecks {
+    std::optional<tagwell::DeviceCheck> device;
+    std::optional<tagwell::PrinterProfile> profile;
+    std::vector<std::string> problems;
+};
+
+StartChecks checkStart(const std::string& deviceName) {
+    using namespace tagwell;
+    StartChecks c;
+    auto profilePath = findFileNoCase(std::string(kProfileFileName));
+    try {
+        c.device.emplace(
+            checkOutputDevice(deviceName, profilePath ? profilePath->string() : std::string()));
+    } catch (const DeviceError& e) {
+        c.problems.emplace_back(e.what());
+    }
+    checkTermination();
+    try {
+        c.profile = loadPrinterProfile();
+    } catch (const MissingProfileError& e) {
+        c.problems.push_back(std::string(e.what()) + "; " +
+                             missingProfileHint(bundledProfileDir()));
+    } catch (const ProfileError& e) {
+        c.problems.emplace_back(e.what());
+    }
+    checkTermination();
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
+        c.problems.emplace_back("standard input and output must be a terminal");
+    return c;
+}
+
 // The screens on the named device, after every start-up check; the exit status.
 int runInteractive(const std::string& deviceName) {
     using namespace tagwell;
@@ -45,17 +82,18 @@ int runInteractive(const std::string& deviceName) {
         // Every check that can fail comes before the output file is created
         // or truncated, and nothing reaches the device or the terminal until
         // the profile has been read: a failed start leaves both as they were.
-        auto profilePath = findFileNoCase(std::string(kProfileFileName));
-        DeviceCheck checked =
-            checkOutputDevice(deviceName, profilePath ? profilePath->string() : std::string());
-        checkTermination();
-        PrinterProfile profile = loadPrinterProfile();
-        checkTermination();
+        StartChecks start = checkStart(deviceName);
+        if (!start.problems.empty()) {
+            for (const std::string& problem : start.problems)
+                std::cerr << "tagwell: " << problem << '\n';
+            return 1;
+        }
+        PrinterProfile& profile = *start.profile;
         TerminalConsole terminal(*profile.charTable);
         // A user who gives up at the message about a small terminal keeps
         // the output file as it was.
         terminal.awaitFullSize();
-        auto device = openOutputDevice(std::move(checked));
+        auto device = openOutputDevice(std::move(*start.device));
         ScreenColors colors = screenColorsFor(profile);
         FieldEditor editor(terminal, colors,
                            terminal.monochrome() ? CursorLines::monochrome()
@@ -73,10 +111,6 @@ int runInteractive(const std::string& deviceName) {
         }
     } catch (const TerminationRequested& t) {
         return 128 + t.signal;
-    } catch (const MissingProfileError& e) {
-        std::cerr << "tagwell: " << e.what() << "; " << missingProfileHint(bundledProfileDir())
-                  << '\n';
-        return 1;
     } catch (const std::exception& e) {
         std::cerr << "tagwell: " << e.what() << '\n';
         return 1;

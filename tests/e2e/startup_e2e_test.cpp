@@ -15,11 +15,13 @@ namespace {
 
 constexpr std::string_view kPrinterName = "Epson FX/LX 9-pin (ESC/P)";
 
-// A fatal start-up failure: status 1, one line on stderr, terminal as it was.
-std::string expectFatal(Terminal& t, std::chrono::milliseconds limit = kPatience) {
+// A fatal start-up failure: status 1, a line on stderr for each problem,
+// terminal as it was.
+std::string expectFatal(Terminal& t, std::chrono::milliseconds limit = kPatience,
+                        long problems = 1) {
     EXPECT_EQ(t.waitForExit(limit), 1);
     std::string err = t.errorOutput();
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), problems) << err;
     EXPECT_TRUE(sameModes(t.modesBefore(), t.modesNow()));
     return err;
 }
@@ -42,6 +44,15 @@ TEST(StartupE2E, OutputFileInAMissingDirectoryNamesDeviceAndReason) {
     std::string err = expectFatal(t);
     EXPECT_NE(err.find("nodir/labels.prn"), std::string::npos) << err;
     EXPECT_NE(err.find("No such file or directory"), std::string::npos) << err;
+}
+
+// Neither a profile nor an output device: both said in one start.
+TEST(StartupE2E, EveryProblemIsToldAtOnce) {
+    Workspace ws;
+    Terminal t(tagwell(ws, {"/OUT=nodir/labels.prn"}));
+    std::string err = expectFatal(t, kPatience, 2);
+    EXPECT_NE(err.find("nodir/labels.prn: No such file or directory"), std::string::npos) << err;
+    EXPECT_NE(err.find("tagwell.cfg"), std::string::npos) << err;
 }
 
 TEST(StartupE2E, ShortProfileNamesTheLineAndPrintsNothing) {
