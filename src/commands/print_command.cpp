@@ -19,9 +19,10 @@ LABEL is a label file; .LBL may be left off, the name is matched without
 regard to case, and a drive letter (A:NAME) is the folder named by
 TAGWELL_DRIVE_A. The profile is tagwell.cfg of the current folder unless
 --profile names a file or a bundled profile (epson-fx-9pin, epson-lq-24pin,
-ibm-proprinter, plain). DEVICE takes the names of tagwell /OUT=: LPT1: (the
-default), LPT2:, LPT3:, PRN, COM1: to COM4:, NUL, CUPS: or CUPS:QUEUE (a CUPS
-queue, one job per run), or a file, created anew.
+epson-lq-852, epson-lq-866, ibm-proprinter, plain). DEVICE takes the names
+of tagwell /OUT=: LPT1: (the default), LPT2:, LPT3:, PRN, COM1: to COM4:,
+NUL, CUPS: or CUPS:QUEUE (a CUPS queue, one job per run), or a file, created
+anew.
 
 The bytes are those of the same run printed from the screens, without the
 alignment and the pauses. Nothing is written until every input has been

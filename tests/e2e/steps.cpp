@@ -110,6 +110,14 @@ void startRun(Terminal& t, const std::string& count, const std::string& saveAs, 
     t.type("x");
 }
 
+std::size_t count(std::string_view haystack, std::string_view needle) {
+    std::size_t n = 0;
+    for (auto at = haystack.find(needle); at != std::string_view::npos;
+         at = haystack.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
 void quitAtMenu(Terminal& t) {
     ASSERT_TRUE(menuOpen(t));
     t.key(VTERM_KEY_ESCAPE);

@@ -43,6 +43,9 @@ void downToCount(Terminal& t);
 void startRun(Terminal& t, const std::string& count, const std::string& saveAs = "",
               bool replaced = false);
 
+// How often needle occurs in haystack, overlaps counted.
+std::size_t count(std::string_view haystack, std::string_view needle);
+
 // A file's bytes, empty when it cannot be read.
 std::string readFileBytes(const std::filesystem::path& path);
 

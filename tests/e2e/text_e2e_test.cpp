@@ -14,14 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::size_t count(std::string_view haystack, std::string_view needle) {
-    std::size_t n = 0;
-    for (auto at = haystack.find(needle); at != std::string_view::npos;
-         at = haystack.find(needle, at + 1))
-        ++n;
-    return n;
-}
-
 // A label file line pair; eol is the file's line end.
 std::string pair(std::string_view center, std::string_view text, std::string_view eol = "\r\n") {
     return "\"1\",\"" + std::string(center) + "\",\"\"" + std::string(eol) + std::string(text) +

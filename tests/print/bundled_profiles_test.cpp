@@ -59,26 +59,30 @@ struct Expected {
     int head = 9;
 };
 
-// 78 lines and the optional ones, each ended by CR LF, nothing after the
-// last, no end-of-file byte.
+// 78 lines and the optional key lines (comments between them not counted),
+// each ended by CR LF, nothing after the last, no end-of-file byte.
 void checkLayout(const std::string& file, std::size_t optional) {
-    std::size_t lines = 0;
+    std::size_t lines = 0, comments = 0;
+    bool lineStart = true;
     for (std::size_t i = 0; i < file.size(); ++i) {
+        if (lineStart && lines >= 78 && file[i] == ';') ++comments;
+        lineStart = false;
         if (file[i] == '\r') {
             ASSERT_TRUE(i + 1 < file.size() && file[i + 1] == '\n') << "CR without LF, byte " << i;
             ++lines, ++i;
+            lineStart = true;
         } else {
             ASSERT_NE(file[i], '\n') << "LF without CR, byte " << i;
             ASSERT_NE(file[i], '\x1a');
         }
     }
-    EXPECT_EQ(lines, 78u + optional);
+    EXPECT_EQ(lines - comments, 78u + optional);
     EXPECT_TRUE(file.ends_with("\r\n"));
 }
 
 void checkProfile(const Expected& e) {
     SCOPED_TRACE(e.file);
-    checkLayout(test::readFile(kExamples / e.file), e.bitImage.empty() ? 0 : 4);
+    checkLayout(test::readFile(kExamples / e.file), e.bitImage.empty() ? 0 : 2);
     PrinterProfile p = loadPrinterProfile(kExamples / e.file);
     EXPECT_TRUE(p.options.warnings().empty());
     auto mode = bitImageMode(p);
@@ -259,6 +263,35 @@ TEST(BundledLabels, ReadBackAndFitTheirPitches) {
     }
     EXPECT_GE(lines, 6);
     EXPECT_EQ(lines % 3, 0);
+}
+
+} // namespace
+} // namespace tagwell
+
+namespace tagwell {
+namespace {
+
+// The Central European and Cyrillic profiles are the LQ profile printing in
+// its table, selected into slot 1 after every reset.
+TEST(BundledProfiles, EpsonLqInItsTables) {
+    const PrinterProfile lq = loadPrinterProfile(kExamples / "epson-lq-24pin.cfg");
+    EXPECT_TRUE(lq.charTable->isDos());
+    struct Case {
+        const char* file;
+        int table;
+        char slotTable;
+    } cases[] = {{"epson-lq-852.cfg", 852, 10}, {"epson-lq-866.cfg", 866, 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const PrinterProfile p = loadPrinterProfile(kExamples / c.file);
+        EXPECT_TRUE(p.options.warnings().empty());
+        EXPECT_EQ(p.charTable->number(), c.table);
+        EXPECT_EQ(p.tableSelectCode, std::string("\x1b(t\x03\x00\x01", 6) + c.slotTable +
+                                         std::string("\x00\x1bt\x01", 4));
+        EXPECT_EQ(p.resetCode, lq.resetCode);
+        EXPECT_EQ(p.pitches[0].selectCode, lq.pitches[0].selectCode);
+        EXPECT_EQ(p.styleCodes, lq.styleCodes);
+    }
 }
 
 } // namespace
