@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace tagwell {
 
@@ -110,11 +111,14 @@ Status BarcodeLine::prepare(const BarcodeSetup& setup, const PrinterProfile& pro
         rightStart_ = std::max(labelColumns_, static_cast<int>(std::lround(inches * mode.dpi)));
     }
 
-    planBands(bars);
+    // White of 1/36 inch under the bars, where the room allows, so that the
+    // text of the next line does not touch them.
+    const int gap = mode.feedsPerInch() / 18;
+    planBands(bars, bars - gap >= mode.feedsPerInch() / 2 ? bars - gap : bars);
     return {};
 }
 
-void BarcodeLine::planBands(int bars) {
+void BarcodeLine::planBands(int bars, int drawn) {
     const BitImageMode& mode = setup_.mode;
     // Bands of exactly their height follow one another with no white row
     // between them. On a 24-pin head an odd count of 1/8-inch lines leaves
@@ -128,13 +132,15 @@ void BarcodeLine::planBands(int bars) {
     bool halfStep = bars % 2 != 0;
     int pos = 0;
     for (;;) {
-        int dots = std::min(mode.dots, (bars - pos) / dotHalves);
+        int dots = std::min(mode.dots, (drawn - pos) / dotHalves);
         if (dots <= 0) break;
         Band band;
         band.dots = dots;
+        for (int d = 0; d < dots; ++d)
+            band.on[d / 8] = static_cast<char>(band.on[d / 8] | (0x80 >> (d % 8)));
         int step = halfStep && bands_.empty() ? eighth : bandHalves;
         int next = pos + step;
-        bool last = next >= bars || (bars - next) / dotHalves <= 0;
+        bool last = next >= drawn || (drawn - next) / dotHalves <= 0;
         int move = last ? bars - pos : step;
         if (halfStep) {
             band.move = setup_.eighthLine + "\r\n";
@@ -175,13 +181,13 @@ Status BarcodeLine::check(std::string_view data) const {
     return encodeInto(data, left_);
 }
 
-void BarcodeLine::drawSymbol(const BarcodeModules& m, int base,
-                             std::vector<unsigned char>& ink) const {
+void BarcodeLine::drawSymbol(const BarcodeModules& m, int base) const {
+    const auto per = static_cast<std::size_t>(setup_.mode.bytesPerColumn());
     const int bars = base + kQuietModules * x_;
     // Each bar one column narrower than its modules: ink spreads.
     for (const BarRun& run : m.bars) {
-        auto from = static_cast<std::size_t>(bars + run.start * x_);
-        std::fill_n(ink.begin() + static_cast<std::ptrdiff_t>(from), run.width * x_ - 1, 1);
+        auto from = static_cast<std::size_t>(bars + run.start * x_) * per;
+        std::memset(full_.data() + from, 0xFF, static_cast<std::size_t>(run.width * x_ - 1) * per);
     }
 }
 
@@ -196,26 +202,29 @@ Status BarcodeLine::append(std::string& out, std::string_view left,
         return base + (kQuietModules + m.width) * x_;
     };
     const int columns = right ? end(right_, rightBase) : end(left_, leftBase);
-    ink_.assign(static_cast<std::size_t>(columns), 0);
-    drawSymbol(left_, leftBase, ink_);
-    if (right) drawSymbol(right_, rightBase, ink_);
+    // The columns of a whole band; a shorter band masks them.
+    const auto perColumn = static_cast<std::size_t>(setup_.mode.bytesPerColumn());
+    const auto width = static_cast<std::size_t>(columns);
+    full_.assign(width * perColumn, '\0');
+    drawSymbol(left_, leftBase);
+    if (right) drawSymbol(right_, rightBase);
 
     out += setup_.firstCodes;
     out += "\x1bU\x01";
     for (std::size_t b = 0; b < bands_.size(); ++b) {
         const Band& band = bands_[b];
-        unsigned char on[3] = {0, 0, 0};
-        for (int d = 0; d < band.dots; ++d)
-            on[d / 8] = static_cast<unsigned char>(on[d / 8] | (0x80 >> (d % 8)));
         out += '\r';
         // Two across, each label's symbol is an image of its own, the
         // right one starting where the left one ends: at the right label.
-        const std::size_t split = right ? static_cast<std::size_t>(rightStart_) : ink_.size();
-        appendImage(out, 0, split, on);
-        if (right) appendImage(out, split, ink_.size(), on);
+        const std::size_t split = right ? static_cast<std::size_t>(rightStart_) : width;
+        appendImage(out, 0, split, band);
+        if (right) appendImage(out, split, width, band);
         if (b + 1 == bands_.size()) out += std::string_view("\x1bU\0", 3);
         out += band.move;
     }
+    // Back to the left margin, where the next line begins: ESC J leaves the
+    // head where the last image ended.
+    out += '\r';
     // The blank line after a row moves as far as the last line's spacing says.
     if (text_)
         appendText(out, leftBase, right ? &right_ : nullptr, rightBase);
@@ -225,19 +234,24 @@ Status BarcodeLine::append(std::string& out, std::string_view left,
 }
 
 void BarcodeLine::appendImage(std::string& out, std::size_t from, std::size_t to,
-                              const unsigned char* on) const {
+                              const Band& band) const {
     const BitImageMode& mode = setup_.mode;
     const auto perColumn = static_cast<std::size_t>(mode.bytesPerColumn());
     const std::size_t columns = to - from;
     out += mode.command;
     out += static_cast<char>(columns & 0xFF);
     out += static_cast<char>(columns >> 8);
-    std::size_t at = out.size();
-    out.resize(at + columns * perColumn);
+    const std::size_t at = out.size();
+    out.append(full_, from * perColumn, columns * perColumn);
+    if (band.dots == mode.dots) return;
     char* p = out.data() + at;
-    for (std::size_t c = from; c < to; ++c)
-        for (std::size_t k = 0; k < perColumn; ++k)
-            *p++ = static_cast<char>(ink_[c] ? on[k] : 0);
+    if (perColumn == 1) {
+        for (std::size_t k = 0; k < columns; ++k)
+            p[k] = static_cast<char>(p[k] & band.on[0]);
+        return;
+    }
+    for (std::size_t k = 0; k < columns * perColumn; ++k)
+        p[k] = static_cast<char>(p[k] & band.on[k % perColumn]);
 }
 
 void BarcodeLine::appendText(std::string& out, int leftBase, const BarcodeModules* right,

@@ -75,18 +75,18 @@ class BarcodeLine {
   private:
     struct Band {
         int dots = 0;     // dot rows printed, from the top
+        char on[3] = {};  // those dots in a column's bytes
         std::string move; // the paper move after it
     };
     Status encodeInto(std::string_view data, BarcodeModules& out) const;
-    // The bands and moves of bars that many half steps tall.
-    void planBands(int bars);
+    // The bands and moves over `bars` half steps, the dots over `drawn`.
+    void planBands(int bars, int drawn);
     int symbolColumns(const BarcodeModules& m) const;
     // Where a symbol's quiet zone begins within its label, in columns.
     int symbolLeft(const BarcodeModules& m) const;
-    void drawSymbol(const BarcodeModules& m, int base, std::vector<unsigned char>& ink) const;
-    // One image of the ink's columns from..to, its dot rows those of on.
-    void appendImage(std::string& out, std::size_t from, std::size_t to,
-                     const unsigned char* on) const;
+    void drawSymbol(const BarcodeModules& m, int base) const;
+    // One image of the ink's columns from..to, the band's dot rows.
+    void appendImage(std::string& out, std::size_t from, std::size_t to, const Band& band) const;
     void appendText(std::string& out, int leftBase, const BarcodeModules* right,
                     int rightBase) const;
 
@@ -101,7 +101,7 @@ class BarcodeLine {
     bool text_ = false;
     mutable BarcodeEncoder encoder_;
     mutable BarcodeModules left_, right_;
-    mutable std::vector<unsigned char> ink_;
+    mutable std::string full_; // a whole band's columns, every dot of the bars
 };
 
 // The setup of line n (a barcode of that kind) as the design stands.

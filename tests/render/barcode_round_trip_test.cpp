@@ -207,14 +207,19 @@ TEST(BarcodeRoundTrip, TheChecksCatchBitsPutInWrong) {
                 std::size_t first = 0;
                 while (first < im->columns && s[im->data + first * per] == 0)
                     ++first;
-                const auto at = first - static_cast<std::size_t>(mode.dpi / 10);
-                std::string stray = mode.command;
+                // The blanks before the image, at 10 cpi, and the CR before them.
+                std::size_t cr = im->data - 2 - mode.command.size();
+                std::size_t blanks = 0;
+                while (s[cr - 1] == ' ')
+                    --cr, ++blanks;
+                const auto column = blanks * static_cast<std::size_t>(mode.dpi / 10) + first;
+                const auto at = column - static_cast<std::size_t>(mode.dpi / 10);
+                std::string stray = "\r" + mode.command;
                 stray += static_cast<char>((at + 1) & 0xFF);
                 stray += static_cast<char>((at + 1) >> 8);
                 stray += std::string(at * per, '\0');
                 stray += s.substr(im->data + first * per, per);
-                stray += '\r';
-                s.insert(im->data - 2 - mode.command.size(), stray);
+                s.insert(cr - 1, stray);
             }
         };
         EXPECT_NE(geometry(print(d, p, 1, 1, std::nullopt, crowd), p).find("quiet zone"),
