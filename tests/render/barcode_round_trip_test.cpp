@@ -17,7 +17,8 @@
 namespace tagwell::test {
 namespace {
 
-const char* const kGraphicsProfiles[] = {"epson-fx-9pin", "epson-lq-24pin", "ibm-proprinter"};
+const char* const kGraphicsProfiles[] = {"epson-fx-9pin", "epson-lq-24pin", "epson-lq-852",
+                                         "epson-lq-866", "ibm-proprinter"};
 
 // Five lines: a heading, the barcode over lines 2 and 3, two lines of text.
 LabelDesign tag(const std::string& styles, const std::string& text) {
