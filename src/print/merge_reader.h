@@ -87,9 +87,13 @@ class MergeFile {
     void readRecord(bool readsCount, long linesPerRecord, int keep, MergeRecord& record);
 
     MergeFormat format() const { return format_; }
-    // False once the file is known to be in the table's own bytes: then no
-    // character of it is replaced.
-    bool mayBeUtf8() const { return undecided_ || utf8_; }
+    // Whether the file is UTF-8, so that characters of it may be replaced;
+    // decides the encoding now if need be (a quick read through, much
+    // cheaper than reading the records).
+    bool isUtf8File() {
+        if (undecided_) decideEncoding();
+        return utf8_.has_value();
+    }
     // A failure when the file could not be read, or (CSV) held a field too
     // long for any label line.
     const Status& status() const;

@@ -28,7 +28,7 @@ void addMergeReplacements(ReplacedChars& out, MergeFile file, const LabelDesign&
                           const MergeDirective& merge, const std::string& mergeName) {
     // Only the lines the label prints: the rest never reach the printer.
     const int keep = std::clamp(design.lineCount - merge.directiveLine + 1, 0, kLabelSlots);
-    if (!file.mayBeUtf8()) return;
+    if (!file.isUtf8File()) return;
     MergeRecord record;
     for (long n = 1; !file.atEnd(); ++n) {
         file.readRecord(merge.readsCount, merge.linesPerRecord, keep, record);
