@@ -275,7 +275,7 @@ Status checkPitches(const RunInputs& in) {
 }
 
 Status setSerial(RunInputs& in, const BatchOptions& options) {
-    std::optional<std::int64_t>& start = in.serialStart;
+    std::optional<WideInt>& start = in.serialStart;
     start = options.serial;
     if (options.serialFile) {
         auto value = readSerialFile(*options.serialFile);
@@ -350,7 +350,7 @@ std::string resumeWarning(const std::string& device) {
 // not yet known to be taken are kept; the device takes them in order.
 class Tally {
   public:
-    void sent(std::uint64_t end, long runRow, int rowLabels, std::optional<std::int64_t> serial) {
+    void sent(std::uint64_t end, long runRow, int rowLabels, std::optional<WideInt> serial) {
         pending_.push_back({end, runRow, rowLabels, serial});
     }
     void delivered(std::uint64_t bytes) {
@@ -369,14 +369,14 @@ class Tally {
     long labels = 0;
     long lastRow = 0;
     int lastLabels = 0; // of the last row
-    std::optional<std::int64_t> lastSerial;
+    std::optional<WideInt> lastSerial;
 
   private:
     struct Mark {
         std::uint64_t end;
         long runRow;
         int labels;
-        std::optional<std::int64_t> serial;
+        std::optional<WideInt> serial;
     };
     std::vector<Mark> pending_;
 };
@@ -743,7 +743,7 @@ int BatchRun::report(const RunRows& rows) {
         return signal ? 128 + signal : 1;
     }
     if (options.serialFile) {
-        std::int64_t following = tally.lastSerial ? *tally.lastSerial + 1 : *in.serialStart;
+        WideInt following = tally.lastSerial ? *tally.lastSerial + 1 : *in.serialStart;
         if (Status s = writeSerialFile(*options.serialFile, following); !s) {
             err << me << "the run was printed, but " << s.reason() << '\n';
             return 1;

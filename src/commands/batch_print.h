@@ -24,7 +24,7 @@ struct BatchOptions {
     std::int32_t count = 1;
     int across = 1;
     std::optional<std::string> merge; // "-": standard input
-    std::optional<std::int64_t> serial;
+    std::optional<WideInt> serial;
     std::optional<std::string> serialFile;
     // A merge file's doubtful reading, or a character the printer's table
     // lacks, refuses the run.
@@ -49,9 +49,9 @@ struct RunInputs {
     std::optional<MergeFile> mergeFile;
     std::filesystem::path mergePath; // empty for standard input
     std::optional<std::uint64_t> mergeSize;
-    std::optional<std::int64_t> serialStart; // asked for by --serial or --serial-file
-    SerialShift serialShift;                 // for RunRows
-    std::optional<long> unclosedQuote;       // CSV: the line of a quote that never closes
+    std::optional<WideInt> serialStart; // asked for by --serial or --serial-file
+    SerialShift serialShift;            // for RunRows
+    std::optional<long> unclosedQuote;  // CSV: the line of a quote that never closes
     // The merge file opened afresh, from its first record.
     std::function<Result<MergeFile>()> reopenMerge;
 };

@@ -81,8 +81,19 @@ void addRunOptions(CLI::App* sub, RunArguments& run, const std::string& serialFi
                     "merge records from FILE in place of the file the label's %F= names; - for "
                     "standard input")
         ->type_name("FILE|-");
-    auto* serial =
-        sub->add_option("--serial", run.serial, "start the serial field at N")->type_name("N");
+    auto* serial = sub->add_option("--serial", run.serial, "start the serial field at N")
+                       ->type_name("N")
+                       ->check(CLI::Validator(
+                           [](std::string& value) -> std::string {
+                               if (WideInt::parse(value)) return {};
+                               // The other spellings CLI11 reads as a number (0x10), as before.
+                               long long n = 0;
+                               if (!CLI::detail::lexical_cast(value, n))
+                                   return "a whole number, not " + value;
+                               value = std::to_string(n);
+                               return {};
+                           },
+                           ""));
     sub->add_option("--serial-file", run.batch.serialFile, serialFileText)
         ->type_name("FILE")
         ->excludes(serial);
@@ -97,7 +108,7 @@ void addRunOptions(CLI::App* sub, RunArguments& run, const std::string& serialFi
 void takeRunOptions(RunArguments& run) {
     if (run.count == 0) throw CLI::ValidationError("--count: 0 labels prints nothing");
     run.batch.count = static_cast<std::int32_t>(run.count);
-    if (run.serial) run.batch.serial = *run.serial;
+    if (run.serial) run.batch.serial = WideInt::parse(*run.serial);
 }
 
 void addPrintCommand(CLI::App& cli, const std::vector<std::string>& words, int& status) {

@@ -22,7 +22,7 @@ void addPrintCommand(CLI::App& cli, const std::vector<std::string>& words, int& 
 struct RunArguments {
     BatchOptions batch;
     long count = 1;
-    std::optional<long long> serial;
+    std::optional<std::string> serial; // a whole number, checked
 };
 
 // Adds --count, --across, --merge, --serial, --serial-file and --from-row;

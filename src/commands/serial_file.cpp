@@ -14,26 +14,24 @@
 
 namespace tagwell {
 
-Result<std::int64_t> readSerialFile(const std::string& path) {
+Result<WideInt> readSerialFile(const std::string& path) {
     auto reader = TextReader::open(path);
     if (!reader) return fail(path + ": " + reader.reason() + " (it holds the next serial number)");
     auto line = reader->readLine();
     std::string_view text = line ? std::string_view(*line) : std::string_view();
     auto first = text.find_first_not_of(" \t");
     auto last = text.find_last_not_of(" \t");
-    std::int64_t value = 0;
     if (first != std::string_view::npos) {
-        const char* begin = text.data() + first + (text[first] == '+' ? 1 : 0);
-        const char* end = text.data() + last + 1;
-        auto [ptr, ec] = std::from_chars(begin, end, value);
-        if (ec == std::errc() && ptr == end) return value;
+        const std::size_t from = first + (text[first] == '+' ? 1 : 0);
+        if (auto value = WideInt::parse(text.substr(from, last + 1 - from))) return *value;
     }
     return fail(path + ": line 1: not a whole number (the next serial number)");
 }
 
 namespace {
 
-// The digits of the largest number the file can hold, a line end after.
+// The digits of the longest number of int64, a line end after: a wider one
+// still fits the file system's block.
 constexpr std::string_view kLongestNumber = "-9223372036854775808\n";
 
 bool sameFile(const struct stat& a, const struct stat& b) {
@@ -81,8 +79,8 @@ Status checkSerialFileWritable(const std::string& path) {
     return checkReplaceable(path, kLongestNumber);
 }
 
-Status writeSerialFile(const std::string& path, std::int64_t next) {
-    Status replaced = replaceFile(path, std::to_string(next) + "\n");
+Status writeSerialFile(const std::string& path, const WideInt& next) {
+    Status replaced = replaceFile(path, next.text() + "\n");
     if (!replaced) return fail(path + " keeps its old number: " + replaced.reason());
     return {};
 }

@@ -4,6 +4,7 @@
 
 #include "base/result.h"
 #include "base/unique_fd.h"
+#include "textio/numbers.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,11 +13,11 @@
 namespace tagwell {
 
 // The number on the first line; a failure names the file and the line.
-Result<std::int64_t> readSerialFile(const std::string& path);
+Result<WideInt> readSerialFile(const std::string& path);
 
 // Replaces the file atomically with the number: the old one stays whole on
 // any failure.
-Status writeSerialFile(const std::string& path, std::int64_t next);
+Status writeSerialFile(const std::string& path, const WideInt& next);
 
 // Holds the file against every other run that asks for it (an advisory
 // lock, which the file system's own locking extends over NFS as far as it

@@ -44,22 +44,20 @@ int barcodeModuleColumns(int dpi) {
     return std::max(2, (dpi + 59) / 60);
 }
 
-Result<std::string> barcodeData(std::string_view text, std::optional<std::int64_t> value) {
+Result<std::string> barcodeData(std::string_view text, std::optional<WideInt> value) {
     std::size_t open = text.find('|');
     std::size_t close = open == std::string_view::npos ? open : text.find('|', open + 1);
     if (close == std::string_view::npos || !value) return trimmed(text);
     const std::size_t width = close - open - 1;
-    std::int64_t v = *value;
-    std::uint64_t magnitude =
-        v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    std::string digits = std::to_string(magnitude);
-    std::string number = (v < 0 ? "-" : "") + digits;
+    const bool negative = value->negative();
+    std::string number = value->text();
+    std::string digits = number.substr(negative ? 1 : 0);
     if (number.size() > width)
         return fail("the serial number " + number + " is wider than its field \"" +
                     std::string(text.substr(open, close - open + 1)) + "\" (" +
                     std::to_string(width) + (width == 1 ? " character" : " characters") +
                     "), and a barcode is never cut");
-    std::string padded = (v < 0 ? "-" : "") + std::string(width - number.size(), '0') + digits;
+    std::string padded = (negative ? "-" : "") + std::string(width - number.size(), '0') + digits;
     std::string out(text.substr(0, open));
     out += padded;
     out += text.substr(close + 1);
@@ -334,7 +332,7 @@ Status checkBarcodeLine(const LabelDesign& design, int line, const PrinterProfil
         !room)
         return room;
     if (merged) return {};
-    std::optional<std::int64_t> serial;
+    std::optional<WideInt> serial;
     if (auto start = serialStart(l.text)) serial = start->roundedPlus(0);
     auto data = barcodeData(l.text, serial);
     if (!data) return fail(data.reason());

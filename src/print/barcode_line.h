@@ -28,7 +28,7 @@ inline constexpr int kQuietModules = 10; // white on either side, in X
 // The barcode's data for a label: the text with its first serial field
 // written as value zero-padded to the width between the bars (a value that
 // needs more is refused), blanks at either end removed.
-Result<std::string> barcodeData(std::string_view text, std::optional<std::int64_t> value);
+Result<std::string> barcodeData(std::string_view text, std::optional<WideInt> value);
 
 // A line's height in feed steps times two (1/432 inch on a 9-pin head,
 // 1/360 on a 24-pin): 1/8 inch is 22.5 steps of 1/180.

@@ -61,16 +61,15 @@ std::optional<CodeSpec> readCodeSpec(std::string_view styles) {
     return spec;
 }
 
-Result<std::string> codeData(std::string_view text, std::optional<std::int64_t> serial,
+Result<std::string> codeData(std::string_view text, std::optional<WideInt> serial,
                              const PrinterProfile& profile) {
     std::string data(text);
     std::size_t open = data.find('|');
     std::size_t close = open == std::string::npos ? open : data.find('|', open + 1);
     if (close != std::string::npos && serial) {
         const std::size_t width = close - open - 1;
-        if (*serial < 0)
-            return fail("the serial number " + std::to_string(*serial) + " is negative");
-        std::string digits = std::to_string(*serial);
+        if (*serial < 0) return fail("the serial number " + serial->text() + " is negative");
+        std::string digits = serial->text();
         if (digits.size() > width)
             return fail("the serial number " + digits + " is wider than its field of " +
                         std::to_string(width) + " digits");

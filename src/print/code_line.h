@@ -7,6 +7,7 @@
 #include "base/result.h"
 #include "print/code_bands.h"
 #include "print/code_matrix.h"
+#include "textio/numbers.h"
 
 #include <cstdint>
 #include <optional>
@@ -36,7 +37,7 @@ std::optional<CodeSpec> readCodeSpec(std::string_view styles);
 // zero-padded to the field's width (the characters between the bars), the
 // blanks at either end removed, in UTF-8 from the printer's table. A
 // number wider than its field is refused.
-Result<std::string> codeData(std::string_view text, std::optional<std::int64_t> serial,
+Result<std::string> codeData(std::string_view text, std::optional<WideInt> serial,
                              const PrinterProfile& profile);
 
 // The largest symbol of a kind that a label of the profile holds with its

@@ -59,9 +59,21 @@ void serialCharacters(std::size_t w, std::int64_t value, char* out) {
     std::fill(out, p, ' ');
 }
 
+// The same for a number past int64, from its digits.
+void serialCharacters(std::size_t w, const WideInt& value, char* out) {
+    if (value.fitsInt64()) return serialCharacters(w, value.clampedInt64(), out);
+    const std::string number = value.text();
+    out[w] = ' ';
+    const std::size_t n = std::min(w, number.size());
+    std::fill(out, out + (w - n), ' ');
+    std::copy_n(number.data() + (number.size() - n), n, out + (w - n));
+}
+
 } // namespace
 
-bool serialFits(std::int64_t value, std::size_t width) {
+bool serialFits(const WideInt& wide, std::size_t width) {
+    if (!wide.fitsInt64()) return wide.text().size() <= width;
+    const std::int64_t value = wide.clampedInt64();
     std::uint64_t magnitude =
         value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     std::size_t chars = value < 0 ? 2 : 1;
@@ -78,7 +90,7 @@ std::optional<ExactDecimal> serialStart(std::string_view text) {
     return barsNumber(text, *bars);
 }
 
-std::string fillSerialField(std::string_view text, std::int64_t value) {
+std::string fillSerialField(std::string_view text, const WideInt& value) {
     std::string out(text);
     if (auto bars = serialBars(text))
         serialCharacters(bars->close - bars->open, value, &out[bars->open]);
@@ -203,7 +215,16 @@ void PreparedLine::placeText(std::string_view text) {
 }
 
 void PreparedLine::writeSerial(char* field, long row) const {
-    std::int64_t s = serialValue(row);
+    // Numbers within int64 keep to it: every run but the widest, at its speed.
+    std::int64_t first = 0;
+    if (start_.roundedPlusInt64(static_cast<std::int64_t>(across_) * (row - 1), first) &&
+        first <= std::numeric_limits<std::int64_t>::max() - copies_)
+        writeSerials(field, first);
+    else
+        writeSerials(field, serialValue(row));
+}
+
+template <class Number> void PreparedLine::writeSerials(char* field, Number s) const {
     std::string copy;
     for (int j = 0; j < copies_; ++j) {
         const std::size_t at = at_[static_cast<std::size_t>(j)];
@@ -215,11 +236,12 @@ void PreparedLine::writeSerial(char* field, long row) const {
         } else {
             putSerial(field, at + open_, s);
         }
-        if (s < std::numeric_limits<std::int64_t>::max()) ++s;
+        s = s + 1;
     }
 }
 
-void PreparedLine::putSerial(char* field, std::size_t at, std::int64_t value) const {
+template <class Number>
+void PreparedLine::putSerial(char* field, std::size_t at, Number value) const {
     if (at + width_ + 1 <= fieldSize_) {
         serialCharacters(width_, value, field + at);
         return;
@@ -262,9 +284,9 @@ bool appendLabelsLine(std::string& out, const LineShape& shape, std::span<const 
                          static_cast<std::size_t>(start - 1);
         if (auto bars = serialBars(text)) {
             copy.assign(text);
-            std::int64_t value = moveBy(barsNumber(text, *bars), serialShift.from, serialShift.to)
-                                     .roundedPlus(static_cast<std::int64_t>(across) * (row - 1) +
-                                                  static_cast<std::int64_t>(j));
+            WideInt value = moveBy(barsNumber(text, *bars), serialShift.from, serialShift.to)
+                                .roundedPlus(static_cast<std::int64_t>(across) * (row - 1) +
+                                             static_cast<std::int64_t>(j));
             serialCharacters(bars->close - bars->open, value, &copy[bars->open]);
             text = copy;
         }

@@ -85,7 +85,7 @@ struct LineShape {
 // serial field at `to`, every other moved as far. The default moves nothing.
 struct SerialShift {
     ExactDecimal from;
-    std::int64_t to = 0;
+    WideInt to = 0;
 };
 
 // A label line worked out once for a pass (pitch, field, placement), so that
@@ -116,15 +116,17 @@ class PreparedLine {
     }
     // The serial value of the left (or only) label of a row; label j of the
     // row has it plus j.
-    std::int64_t serialValue(long row) const {
+    WideInt serialValue(long row) const {
         return start_.roundedPlus(static_cast<std::int64_t>(across_) * (row - 1));
     }
 
   private:
     // Writes a row's serial numbers into the field of a copy of bytes_.
     void writeSerial(char* field, long row) const;
+    // The copies of a row from s up (an int64 or a WideInt).
+    template <class Number> void writeSerials(char* field, Number s) const;
     // One number into the field at position at (from 0), cut at its end.
-    void putSerial(char* field, std::size_t at, std::int64_t value) const;
+    template <class Number> void putSerial(char* field, std::size_t at, Number value) const;
     // Writes the text into its place in the field and finds its serial field.
     void placeText(std::string_view text);
 
@@ -162,11 +164,11 @@ std::optional<int> fitPitch(long pitchValue, std::size_t textLength, const Print
 
 // The text with its first pair of bars replaced by value, right-aligned over
 // the bars; unchanged when it has no pair of bars.
-std::string fillSerialField(std::string_view text, std::int64_t value);
+std::string fillSerialField(std::string_view text, const WideInt& value);
 
 // Whether value fits a serial field of width characters: its digits and
 // the sign of a negative one. A longer number prints its last characters.
-bool serialFits(std::int64_t value, std::size_t width);
+bool serialFits(const WideInt& value, std::size_t width);
 
 // The start number between the first pair of bars; empty without a pair.
 std::optional<ExactDecimal> serialStart(std::string_view text);

@@ -142,7 +142,7 @@ bool RunRows::takeRecord() {
     return false;
 }
 
-std::optional<std::int64_t> RunRows::lastSerial() const {
+std::optional<WideInt> RunRows::lastSerial() const {
     if (recordsAcross_) {
         if (filled_ == 0) return std::nullopt;
         for (const std::string& text : slots_[static_cast<std::size_t>(filled_ - 1)])
@@ -218,7 +218,7 @@ void RunRows::prepareBarcodes(std::size_t count) {
 }
 
 Result<std::string> RunRows::barcodeDataOf(std::size_t k, int offset) const {
-    std::optional<std::int64_t> serial;
+    std::optional<WideInt> serial;
     if (lines_[k].hasSerial()) serial = lines_[k].serialValue(row_) + offset;
     return barcodeData(design_.lines[k].text, serial);
 }
@@ -280,7 +280,7 @@ bool RunRows::appendCode(std::string& out) const {
     Status made = codeStatus_;
     std::vector<std::string> data;
     for (int j = 0; j < labels() && made; ++j) {
-        std::optional<std::int64_t> serial;
+        std::optional<WideInt> serial;
         if (lines_[k].hasSerial()) serial = lines_[k].serialValue(row_) + j;
         auto d = codeData(design_.lines[k].text, serial, profile_);
         if (!d)
@@ -351,17 +351,19 @@ std::optional<RunRows::Cut> RunRows::firstCutSerial() const {
         if (!line.hasSerial()) continue;
         const std::size_t w = line.serialWidth();
         // Numbers rise by one a label: only the ends can be the longest.
-        const std::int64_t from = line.serialValue(1);
-        const std::int64_t to = line.serialValue(run_.rows) + (labels > run_.rows ? 1 : 0);
+        const WideInt from = line.serialValue(1);
+        const WideInt to = line.serialValue(run_.rows) + (labels > run_.rows ? 1 : 0);
         Cut cut{1, from, static_cast<int>(k) + 1, w};
         if (serialFits(from, w)) {
             if (serialFits(to, w)) continue;
-            // The first number past the field: 10 to the power of its width.
-            std::int64_t limit = 1;
-            for (std::size_t i = 0; i < w && limit <= to / 10; ++i)
-                limit *= 10;
-            const std::int64_t past = std::max(limit, from + 1);
-            cut.label = std::min(labels, past - from + 1);
+            // The first number past the field: 10 to the power of its width
+            // (to does not fit, so it is at least that).
+            WideInt limit = 1;
+            for (std::size_t i = 0; i < w && limit <= to; ++i)
+                limit = WideInt::parse(limit.text() + "0").value_or(WideInt::max());
+            const WideInt past = std::max(limit, from + 1);
+            const WideInt count = past - from + 1;
+            cut.label = count < labels ? count.clampedInt64() : labels;
             cut.value = from + cut.label - 1;
         }
         if (!first || cut.label < first->label) first = cut;
@@ -479,9 +481,9 @@ std::optional<CutSerial> findCutSerial(LabelDesign design, PrintRun run,
 std::string describeCutSerial(const CutSerial& cut) {
     std::string label = "label " + std::to_string(cut.label);
     if (cut.record > 0) label += " (merge record " + std::to_string(cut.record) + ")";
-    return label + " would be numbered " + std::to_string(cut.value) +
-           ", but the serial field of line " + std::to_string(cut.line) + " holds " +
-           std::to_string(cut.width) + (cut.width == 1 ? " character" : " characters");
+    return label + " would be numbered " + cut.value.text() + ", but the serial field of line " +
+           std::to_string(cut.line) + " holds " + std::to_string(cut.width) +
+           (cut.width == 1 ? " character" : " characters");
 }
 
 std::string runTitle(const std::string& name, const RunSize& size) {

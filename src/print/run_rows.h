@@ -52,7 +52,7 @@ class RunRows {
     }
     // The serial number of the last label on the current row: that of the
     // label's first serial field; empty when no line has one.
-    std::optional<std::int64_t> lastSerial() const;
+    std::optional<WideInt> lastSerial() const;
     // Line number of the line refused by append.
     int refusedLine() const;
     // Why append refused a barcode line (its row then appended nothing);
@@ -71,7 +71,7 @@ class RunRows {
     // hold, with that number, the line and the field's width.
     struct Cut {
         std::int64_t label = 0; // within the pass, from 1
-        std::int64_t value = 0;
+        WideInt value = 0;
         int line = 0;
         std::size_t width = 0;
     };
@@ -167,7 +167,7 @@ std::string composeRunBytes(LabelDesign& design, PrintRun& run, const PrinterPro
 struct CutSerial {
     std::int64_t label = 0;
     std::int64_t record = 0;
-    std::int64_t value = 0;
+    WideInt value = 0;
     int line = 0;
     std::size_t width = 0;
 };

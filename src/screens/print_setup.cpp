@@ -198,7 +198,7 @@ bool serialsFitOrGoOn(FieldEditor& editor, const LabelDesign& design, const Prin
     };
     std::string label = "Label " + std::to_string(cut->label);
     if (cut->record > 0) label += " of merge record " + std::to_string(cut->record);
-    centred(10, label + " would be numbered " + std::to_string(cut->value) + ",");
+    centred(10, label + " would be numbered " + cut->value.text() + ",");
     centred(11, "but the serial field of line " + std::to_string(cut->line) + " holds " +
                     std::to_string(cut->width) + ": only its last digits would print.");
     console.printAt(13, 19, "<1> Print anyway  <2> Back to the label ?  ");

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace tagwell {
 
@@ -77,27 +78,127 @@ double parseNumber(std::string_view text) {
 }
 
 namespace {
-
-// Wide enough for a sum of two int64 values; g++ and clang both have it.
-__extension__ typedef __int128 Int128;
 __extension__ typedef unsigned __int128 UInt128;
-
 constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
-
-std::int64_t clampToInt64(Int128 v) {
-    if (v > kInt64Max) return kInt64Max;
-    if (v < kInt64Min) return kInt64Min;
-    return static_cast<std::int64_t>(v);
-}
-
 } // namespace
 
-std::int64_t ExactDecimal::roundedPlus(std::int64_t n) const {
-    const std::int64_t base = clampToInt64(static_cast<Int128>(whole) + n);
+struct WideIntAccess {
+    static std::array<std::uint64_t, 4>& words(WideInt& v) { return v.w_; }
+    static const std::array<std::uint64_t, 4>& words(const WideInt& v) { return v.w_; }
+};
+
+namespace {
+using Words = std::array<std::uint64_t, 4>;
+
+Words negated(Words w) {
+    std::uint64_t carry = 1;
+    for (auto& x : w) {
+        x = ~x + carry;
+        carry = carry && x == 0;
+    }
+    return w;
+}
+
+// magnitude * 10 + digit; false when it passes 2^255 - 1.
+bool timesTenPlus(Words& w, unsigned digit) {
+    UInt128 carry = digit;
+    for (auto& x : w) {
+        UInt128 cur = static_cast<UInt128>(x) * 10 + carry;
+        x = static_cast<std::uint64_t>(cur);
+        carry = cur >> 64;
+    }
+    return carry == 0 && (w[3] >> 63) == 0;
+}
+} // namespace
+
+WideInt WideInt::max() {
+    WideInt v;
+    v.w_ = {~0ULL, ~0ULL, ~0ULL, ~0ULL >> 1};
+    return v;
+}
+
+WideInt WideInt::min() {
+    WideInt v;
+    v.w_ = {0, 0, 0, 1ULL << 63};
+    return v;
+}
+
+std::optional<WideInt> WideInt::parse(std::string_view text) {
+    const bool minus = !text.empty() && text[0] == '-';
+    if (minus) text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    WideInt v;
+    for (char c : text)
+        if (!isDigit(c) || !timesTenPlus(v.w_, static_cast<unsigned>(c - '0'))) return std::nullopt;
+    if (minus) v.w_ = negated(v.w_);
+    return v;
+}
+
+std::string WideInt::text() const {
+    if (fitsInt64()) return std::to_string(static_cast<std::int64_t>(w_[0]));
+    Words m = negative() ? negated(w_) : w_;
+    std::string digits;
+    constexpr std::uint64_t kChunk = 1'000'000'000'000'000'000ULL;
+    while (m[0] || m[1] || m[2] || m[3]) {
+        UInt128 rem = 0;
+        for (int i = 3; i >= 0; --i) {
+            UInt128 cur = (rem << 64) | m[static_cast<std::size_t>(i)];
+            m[static_cast<std::size_t>(i)] = static_cast<std::uint64_t>(cur / kChunk);
+            rem = cur % kChunk;
+        }
+        auto chunk = static_cast<std::uint64_t>(rem);
+        for (int k = 0; k < 18; ++k, chunk /= 10)
+            digits.push_back(static_cast<char>('0' + chunk % 10));
+    }
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    if (negative()) digits.push_back('-');
+    return {digits.rbegin(), digits.rend()};
+}
+
+WideInt operator+(const WideInt& a, const WideInt& b) {
+    WideInt r;
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        UInt128 cur = static_cast<UInt128>(a.w_[i]) + b.w_[i] + carry;
+        r.w_[i] = static_cast<std::uint64_t>(cur);
+        carry = static_cast<std::uint64_t>(cur >> 64);
+    }
+    if (a.negative() == b.negative() && r.negative() != a.negative())
+        return a.negative() ? WideInt::min() : WideInt::max();
+    return r;
+}
+
+WideInt operator-(const WideInt& a, const WideInt& b) {
+    if (b == WideInt::min()) return a.negative() ? a + WideInt::max() + 1 : WideInt::max();
+    WideInt nb;
+    nb.w_ = negated(b.w_);
+    return a + nb;
+}
+
+std::strong_ordering operator<=>(const WideInt& a, const WideInt& b) {
+    if (a.negative() != b.negative())
+        return a.negative() ? std::strong_ordering::less : std::strong_ordering::greater;
+    for (int i = 3; i >= 0; --i) {
+        auto k = static_cast<std::size_t>(i);
+        if (a.w_[k] != b.w_[k]) return a.w_[k] <=> b.w_[k];
+    }
+    return std::strong_ordering::equal;
+}
+
+std::ostream& operator<<(std::ostream& out, const WideInt& value) {
+    return out << value.text();
+}
+
+WideInt ExactDecimal::roundedPlus(const WideInt& n) const {
     constexpr std::uint64_t half = kScale / 2;
-    bool up = fraction > half || (fraction == half && (more || (base & 1) != 0));
-    return up ? clampToInt64(static_cast<Int128>(base) + 1) : base;
+    std::int64_t small = 0;
+    if (n.fitsInt64() && roundedPlusInt64(n.clampedInt64(), small)) return small;
+    const WideInt base = whole + n;
+    bool up =
+        fraction > half || (fraction == half && (more || (WideIntAccess::words(base)[0] & 1) != 0));
+    return up ? base + 1 : base;
 }
 
 ExactDecimal parseExactDecimal(std::string_view text) {
@@ -110,42 +211,39 @@ ExactDecimal parseExactDecimal(std::string_view text) {
     for (char c : p.exponent)
         exponent = std::min(exponent * 10 + (c - '0'), 100000L);
     point += p.exponentDown ? -exponent : exponent;
-    // The whole part, held once it passes int64; then 18 places of fraction.
+    // The whole part, held once it passes the range; then 18 places of fraction.
     const auto size = static_cast<long>(digits.size());
-    UInt128 magnitude = 0;
+    WideInt magnitude;
     bool huge = false;
-    for (long k = 0; k < point; ++k) {
+    for (long k = 0; k < point && !huge; ++k) {
         int d = k < size ? digits[static_cast<std::size_t>(k)] - '0' : 0;
-        if (!huge) magnitude = magnitude * 10 + static_cast<unsigned>(d);
-        huge = huge || magnitude > static_cast<UInt128>(kInt64Max) + 1;
+        huge = !timesTenPlus(WideIntAccess::words(magnitude), static_cast<unsigned>(d));
     }
     ExactDecimal out;
+    if (huge) return {negative ? WideInt::min() : WideInt::max(), 0, false};
     for (long k = point; k < point + 18; ++k) {
         int d = k >= 0 && k < size ? digits[static_cast<std::size_t>(k)] - '0' : 0;
         out.fraction = out.fraction * 10 + static_cast<std::uint64_t>(d);
     }
     for (long k = std::max(point + 18, 0L); k < size && !out.more; ++k)
         out.more = digits[static_cast<std::size_t>(k)] != '0';
-    if (huge) return {negative ? kInt64Min : kInt64Max, 0, false};
     if (!negative) {
-        out.whole = clampToInt64(static_cast<Int128>(magnitude));
-        if (out.whole == kInt64Max && magnitude > static_cast<UInt128>(kInt64Max))
-            out.fraction = 0, out.more = false;
+        out.whole = magnitude;
         return out;
     }
     // -(m + f) is -(m + 1) + (1 - f) once there is a fraction.
     const bool fractional = out.fraction != 0 || out.more;
-    out.whole = clampToInt64(-static_cast<Int128>(magnitude) - (fractional ? 1 : 0));
+    out.whole = WideInt(0) - magnitude - (fractional ? 1 : 0);
     if (fractional) out.fraction = ExactDecimal::kScale - out.fraction - (out.more ? 1 : 0);
     return out;
 }
 
-ExactDecimal moveBy(const ExactDecimal& value, const ExactDecimal& from, std::int64_t to) {
+ExactDecimal moveBy(const ExactDecimal& value, const ExactDecimal& from, const WideInt& to) {
     ExactDecimal out;
     bool borrow = value.fraction < from.fraction;
     out.fraction = value.fraction + (borrow ? ExactDecimal::kScale : 0) - from.fraction;
     out.more = value.more && !from.more;
-    out.whole = clampToInt64(static_cast<Int128>(value.whole) - from.whole - (borrow ? 1 : 0) + to);
+    out.whole = value.whole - from.whole - (borrow ? 1 : 0) + to;
     return out;
 }
 

@@ -15,7 +15,7 @@ namespace {
 TEST(SerialFile, TheFirstLineIsOneWholeNumber) {
     struct Case {
         std::string bytes;
-        std::optional<std::int64_t> value;
+        std::optional<WideInt> value;
     } cases[] = {
         {"500\n", 500},
         {"500", 500},
@@ -25,7 +25,9 @@ TEST(SerialFile, TheFirstLineIsOneWholeNumber) {
         {"0\n", 0},
         {"9223372036854775807\n", INT64_MAX},
         {"-9223372036854775808\n", INT64_MIN},
-        {"9223372036854775808\n", std::nullopt},
+        {"9223372036854775808\n", WideInt(INT64_MAX) + 1},
+        {"-1234567890123456789012345\n", WideInt::parse("-1234567890123456789012345")},
+        {std::string(77, '9') + "\n", std::nullopt}, // past the widest field
         {"", std::nullopt},
         {"\n500\n", std::nullopt},
         {"5 00\n", std::nullopt},
@@ -36,7 +38,7 @@ TEST(SerialFile, TheFirstLineIsOneWholeNumber) {
     for (const auto& c : cases) {
         test::TempDir dir;
         test::writeFile("n", c.bytes);
-        Result<std::int64_t> got = readSerialFile("n");
+        Result<WideInt> got = readSerialFile("n");
         if (!c.value) {
             ASSERT_FALSE(got) << c.bytes;
             EXPECT_EQ(got.reason(), "n: line 1: not a whole number (the next serial number)");

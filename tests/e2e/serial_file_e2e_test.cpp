@@ -173,5 +173,38 @@ TEST(SerialFileE2E, LargeNumbersCountExactly) {
     EXPECT_EQ(ws.read("big.next"), cases[0].next);
 }
 
+// A start wider than int64 counts exactly across the carry, given on the
+// command line or in the serial file, and the file gets the exact next one.
+TEST(SerialFileE2E, NumbersWiderThanInt64CountExactly) {
+    SerialWorkspace ws;
+    const std::vector<std::string> printed = {
+        "1234567999999999999999998", "1234567999999999999999999", "1234568000000000000000000",
+        "1234568000000000000000001"};
+    ws.write("BIG.LBL", serialLabel("0000000000000000000000001"));
+    Ran given = shell(ws, "\"$TAGWELL\" print BIG --count 4 --serial 1234567999999999999999998 "
+                          "/OUT=big.prn");
+    ASSERT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(serials(ws.read("big.prn")), printed);
+    EXPECT_NE(given.err.find("last serial 1234568000000000000000001"), std::string::npos)
+        << given.err;
+
+    ws.write("big.next", "1234567999999999999999998\n");
+    Ran filed = shell(ws, "\"$TAGWELL\" print BIG --count 4 --serial-file big.next --quiet "
+                          "/OUT=big.prn");
+    ASSERT_EQ(filed.status, 0) << filed.err;
+    EXPECT_EQ(serials(ws.read("big.prn")), printed);
+    EXPECT_EQ(ws.read("big.next"), "1234568000000000000000002\n");
+
+    // A number past the field (bar to bar, 26 characters) is refused, named
+    // exactly, and the file keeps its number.
+    ws.write("big.next", "99999999999999999999999998\n");
+    Ran over = shell(ws, "\"$TAGWELL\" print BIG --count 4 --serial-file big.next /OUT=big.prn");
+    EXPECT_EQ(over.status, 1);
+    EXPECT_NE(over.err.find("label 3 would be numbered 100000000000000000000000000"),
+              std::string::npos)
+        << over.err;
+    EXPECT_EQ(ws.read("big.next"), "99999999999999999999999998\n");
+}
+
 } // namespace
 } // namespace tagwell::e2e

@@ -52,7 +52,7 @@ TEST(BarcodeKind, StyleFieldNamesTheSymbologyAndTheText) {
 TEST(BarcodeData, SerialFieldIsZeroPaddedToItsWidthAndNeverCut) {
     struct Case {
         const char* text;
-        std::optional<std::int64_t> value;
+        std::optional<WideInt> value;
         const char* data; // null: refused
     } cases[] = {
         {"|0001|", 1, "0001"},
@@ -65,6 +65,11 @@ TEST(BarcodeData, SerialFieldIsZeroPaddedToItsWidthAndNeverCut) {
         {"|1|", -1, nullptr},
         {"PLAIN TEXT ", std::nullopt, "PLAIN TEXT"},
         {"A|B", 3, "A|B"},
+        {"|000000000000000000000000001|", WideInt::parse("1234567890123456789012345"),
+         "001234567890123456789012345"},
+        {"|00000000000000000000001|", WideInt::parse("-1234567890123456789012"),
+         "-1234567890123456789012"},
+        {"|000000000000000000000001|", WideInt::parse("1234567890123456789012345"), nullptr},
     };
     for (const Case& c : cases) {
         auto data = barcodeData(c.text, c.value);

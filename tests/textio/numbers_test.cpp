@@ -14,18 +14,25 @@ namespace {
 TEST(ExactDecimal, CountsExactlyAndRoundsHalvesToEven) {
     constexpr auto max = std::numeric_limits<std::int64_t>::max();
     constexpr auto min = std::numeric_limits<std::int64_t>::min();
+    auto wide = [](const char* digits) { return *WideInt::parse(digits); };
     struct Case {
         const char* text;
         std::int64_t plus;
-        std::int64_t expected;
+        WideInt expected;
     } cases[] = {
         {"0001", 0, 1},
         {"  +41", 1, 42},
         {"9007199254740990", 3, 9007199254740993},
         {"9223372036854775806", 1, max},
-        {"9223372036854775806", 5, max},     // held at the end of the range
-        {"99999999999999999999999", 0, max}, // past it
-        {"-99999999999999999999999", 0, min},
+        {"9223372036854775806", 5, wide("9223372036854775811")}, // past int64
+        {"-9223372036854775808", 0, min},
+        {"-9223372036854775808", -1, wide("-9223372036854775809")},
+        {"99999999999999999999999", 0, wide("99999999999999999999999")},
+        {"-99999999999999999999999", 0, wide("-99999999999999999999999")},
+        {"1234567890999999999999999999.5", 1, wide("1234567891000000000000000000")},
+        {"-1234567891000000000000000000.5", 0, wide("-1234567891000000000000000000")},
+        {"1e80", 0, WideInt::max()}, // past the widest field: held at the end
+        {"-1e80", 0, WideInt::min()},
         {"0.5", 0, 0},
         {"0.5", 1, 2},
         {"0.5", 2, 2},
@@ -54,6 +61,30 @@ TEST(ExactDecimal, MovingTheFirstFieldMovesTheOthersAsFar) {
     EXPECT_EQ(moveBy(first, first, 9007199254740993).roundedPlus(0), 9007199254740993);
     EXPECT_EQ(moveBy(parseExactDecimal("101.5"), first, 10).roundedPlus(0), 110);
     EXPECT_EQ(moveBy(parseExactDecimal("0.25"), first, 10).roundedPlus(0), 9); // 8.75
+    const WideInt big = *WideInt::parse("1234567890123456789012345");
+    EXPECT_EQ(moveBy(parseExactDecimal("7"), first, big).roundedPlus(0), big + 5); // 7 - 1.5 + big
+}
+
+// Sums carry across every word and hold at the ends; text reads back as
+// the number.
+TEST(WideInt, CountsAndWritesEveryDigit) {
+    const WideInt carry = *WideInt::parse("1234567999999999999999999");
+    EXPECT_EQ((carry + 1).text(), "1234568000000000000000000");
+    EXPECT_EQ((WideInt(0) - carry).text(), "-1234567999999999999999999");
+    EXPECT_EQ((WideInt(0) - carry + 1).text(), "-1234567999999999999999998");
+    EXPECT_EQ((*WideInt::parse("-1000000000000000000000000") + 1).text(),
+              "-999999999999999999999999");
+    EXPECT_EQ((*WideInt::parse("9223372036854775808") - 1).text(), "9223372036854775807");
+    EXPECT_TRUE((*WideInt::parse("9223372036854775808") - 1).fitsInt64());
+    EXPECT_EQ(WideInt::max() + 1, WideInt::max());
+    EXPECT_EQ(WideInt::min() - 1, WideInt::min());
+    EXPECT_EQ(WideInt::min().text(), "-" + WideInt::max().text().substr(0, 76) + "8");
+    EXPECT_LT(WideInt::parse("-99999999999999999999"), WideInt(-5));
+    EXPECT_LT(WideInt(5), WideInt::parse("99999999999999999999"));
+    for (const char* bad : {"", "-", "+1", "1.5", "12a", " 1"})
+        EXPECT_FALSE(WideInt::parse(bad)) << bad;
+    EXPECT_EQ(WideInt::parse(WideInt::max().text()), WideInt::max());
+    EXPECT_FALSE(WideInt::parse(WideInt::max().text() + "0"));
 }
 
 } // namespace
