@@ -9,6 +9,7 @@
 #include "label/drives.h"
 #include "label/label_file.h"
 #include "label/line_geometry.h"
+#include "print/head_test.h"
 #include "print/merge_source.h"
 #include "print/replaced_chars.h"
 #include "print/run_rows.h"
@@ -753,7 +754,55 @@ int BatchRun::report(const RunRows& rows) {
     return 0;
 }
 
+namespace {
+
+// The head test: the profile and the device as a run takes them, no label.
+int runHeadTest(const BatchOptions& options, std::ostream& err) {
+    constexpr const char* me = "tagwell print: ";
+    auto profile = loadProfileNamed(options.profile);
+    if (!profile) {
+        err << me << profile.reason() << '\n';
+        return 1;
+    }
+    auto bytes = headTestStream(*profile);
+    if (!bytes) {
+        err << me << "no head test: " << bytes.reason() << '\n';
+        return 1;
+    }
+    std::string failure;
+    try {
+        std::unique_ptr<OutputDevice> device = openOutputDevice(checkOutputDevice(options.device));
+        device->setErrorHandler([&failure](const std::string& reason) {
+            failure = reason;
+            return false;
+        });
+        if (device->hasJobs()) device->setJobTitle("head test");
+        device->setOneJob();
+        bool ok = device->send(*bytes) && device->endJob();
+        if (ok) {
+            if (Status closed = device->close(); !closed) {
+                ok = false;
+                failure = closed.reason();
+            }
+        }
+        if (!ok) {
+            err << me << "printer error on " << options.device << ": " << failure << '\n';
+            return 1;
+        }
+        if (!options.quiet)
+            err << me << "head test, " << device->delivered() << " bytes to " << options.device
+                << '\n';
+    } catch (const DeviceError& e) {
+        err << me << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 int runBatchPrint(const BatchOptions& options, std::ostream& err) {
+    if (options.headTest) return runHeadTest(options, err);
     BatchRun run(options, err);
     if (!run.open()) return 1;
     RunInputs& in = run.in;

@@ -35,6 +35,7 @@ struct BatchOptions {
     bool quiet = false;
     bool cutSerials = false; // print serial numbers too long for their field cut
     std::string device = "LPT1:";
+    bool headTest = false; // print the head test in place of a label
     // The words after `tagwell`, for the command that resumes a failed run.
     std::vector<std::string> words;
 };

@@ -24,6 +24,11 @@ of tagwell /OUT=: LPT1: (the default), LPT2:, LPT3:, PRN, COM1: to COM4:,
 NUL, CUPS: or CUPS:QUEUE (a CUPS queue, one job per run), or a file, created
 anew.
 
+--head-test prints, in place of a label, one band of bit image in which each
+needle of the head draws its own short line, a staircase of 8 steps (9-pin,
+Proprinter) or 24 (24-pin): a step missing or faint is a dead or weak needle,
+which spoils QR codes and Data Matrix symbols. Run it before a run of them.
+
 The bytes are those of the same run printed from the screens, without the
 alignment and the pauses. Nothing is written until every input has been
 read; a bad input or a printer error is one line on stderr and exit status
@@ -55,10 +60,12 @@ void takeWords(Parsed& p) {
             label = w;
         }
     }
-    if (!label) throw CLI::RequiredError("LABEL");
+    if (p.run.batch.headTest && label)
+        throw CLI::ValidationError("--head-test prints no label (also got " + *label + ")");
+    if (!label && !p.run.batch.headTest) throw CLI::RequiredError("LABEL");
     if (device && p.out) throw CLI::ValidationError("give the device once: /OUT= or --out");
     if (device && device->empty()) throw CLI::ValidationError("/OUT= needs a device name");
-    p.run.batch.label = *label;
+    if (label) p.run.batch.label = *label;
     if (device) p.run.batch.device = *device;
     if (p.out) p.run.batch.device = *p.out;
     takeRunOptions(p.run);
@@ -116,7 +123,6 @@ void addPrintCommand(CLI::App& cli, const std::vector<std::string>& words, int& 
     CLI::App* sub = cli.add_subcommand("print", "print a label file from the command line");
     sub->footer(kFooter);
     sub->add_option("LABEL", p->words, "the label file, and /OUT=DEVICE (default LPT1:)")
-        ->required()
         ->option_text("[/OUT=DEVICE]");
     addRunOptions(sub, p->run,
                   "start the serial field at the number in FILE, and write the next one back "
@@ -131,6 +137,9 @@ void addPrintCommand(CLI::App& cli, const std::vector<std::string>& words, int& 
     sub->add_flag("--cut-serials", p->run.batch.cutSerials,
                   "print serial numbers too long for their field with their last digits, "
                   "instead of refusing the run");
+    sub->add_flag("--head-test", p->run.batch.headTest,
+                  "print the head test in place of a label: each needle draws its own step of a "
+                  "staircase, so that a dead or weak one shows (run it before a run of 2D codes)");
     sub->add_option("--out", p->out, "the device, as /OUT=DEVICE")->type_name("DEVICE");
     sub->callback([p, &words, &status] {
         takeWords(*p);

@@ -2,6 +2,7 @@
 
 #include "device/output_device.h"
 #include "fields/field_editor.h"
+#include "print/head_test.h"
 #include "profile/printer_profile.h"
 #include "textio/numbers.h"
 
@@ -44,9 +45,21 @@ void runTitleScreen(FieldEditor& editor, const PrinterProfile& profile, OutputDe
     std::string_view name = profile.printerName;
     console.printAt(10, printerNameColumn(name), name.substr(0, ScreenModel::kCols));
     console.printAt(13, 12, "TO ALIGN LABELS:");
-    console.printAt(15, 12, "Position label BELOW print head and press A to align. ");
+    const std::string_view prompt = "Position label BELOW print head and press A to align. ";
+    // The head test is offered only where the printer prints bit images;
+    // its line goes first, so that the cursor stays after the prompt.
+    const Result<std::string> headTest = headTestStream(profile);
+    if (headTest) console.printAt(16, 12, "Or press H to test each needle of the print head.");
+    console.printAt(15, 12, prompt);
 
-    if (editor.editField(fieldSpec(FieldKind::UpperCase, 1)).answer != "A") return;
+    std::string answer = editor.editField(fieldSpec(FieldKind::UpperCase, 1)).answer;
+    while (headTest && answer == "H") {
+        device.setJobTitle("head test");
+        if (!sendNow(device, *headTest)) return;
+        console.printAt(15, 12, prompt);
+        answer = editor.editField(fieldSpec(FieldKind::UpperCase, 1)).answer;
+    }
+    if (answer != "A") return;
 
     device.setJobTitle("alignment");
     std::string numbers;
@@ -55,9 +68,9 @@ void runTitleScreen(FieldEditor& editor, const PrinterProfile& profile, OutputDe
     if (!sendNow(device, numbers + emptyLines(5))) return;
 
     console.printAt(18, 14, "What number appears at the top of the label? ");
-    const std::string& answer = editor.editField(fieldSpec(FieldKind::Numeric, 1)).answer;
+    const std::string& count = editor.editField(fieldSpec(FieldKind::Numeric, 1)).answer;
     // One numeric cell admits nothing outside 0..9; the clamp keeps it so.
-    auto n = static_cast<int>(std::clamp<std::int64_t>(roundHalfEven(parseNumber(answer)), 0, 9));
+    auto n = static_cast<int>(std::clamp<std::int64_t>(roundHalfEven(parseNumber(count)), 0, 9));
     if (n > 0) sendNow(device, emptyLines(n));
 }
 

@@ -139,6 +139,31 @@ TEST(PrintE2E, UsageErrorsAndHelp) {
     EXPECT_EQ(help.status, 0);
 }
 
+// The head test takes the profile and the device as a run does, and no label.
+TEST(PrintE2E, HeadTestPrintsTheStaircase) {
+    PrintWorkspace ws;
+    Ran run = shell(ws, "\"$TAGWELL\" print --head-test --profile epson-lq-24pin /OUT=head.prn");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("head test, "), std::string::npos) << run.err;
+    const std::string out = ws.read("head.prn");
+    EXPECT_NE(out.find(std::string("\x1bU\x01\r\x1b*\x27\x60\x03", 9)), std::string::npos);
+    struct Case {
+        const char* args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"--head-test ASSET /OUT=a.prn", 2, "--head-test prints no label"},
+        {"--head-test --profile plain /OUT=a.prn", 1, "no head test: "},
+        {"--head-test --profile nosuch /OUT=a.prn", 1, "nosuch"},
+    };
+    for (const auto& c : cases) {
+        Ran bad = shell(ws, std::string("\"$TAGWELL\" print ") + c.args);
+        EXPECT_EQ(bad.status, c.status) << c.args << ": " << bad.err;
+        EXPECT_NE(bad.err.find(c.says), std::string::npos) << c.args << ": " << bad.err;
+    }
+    EXPECT_FALSE(ws.exists("a.prn"));
+}
+
 // An input that is there but cannot serve says what it is, not "not found".
 TEST(PrintE2E, AnInputThatCannotServeSaysWhy) {
     PrintWorkspace ws;

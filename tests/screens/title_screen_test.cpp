@@ -1,6 +1,7 @@
 #include "screens/title_screen.h"
 
 #include "fields/field_editor.h"
+#include "print/head_test.h"
 #include "sample_profile.h"
 #include "test_support.h"
 #include "virtual_console.h"
@@ -115,6 +116,27 @@ TEST(TitleScreen, AlignmentFeedsTheNumbersThenTheCountedLines) {
     TitleFixture f;
     f.run("A<enter>3<enter>");
     EXPECT_EQ(f.mem.written().size(), 46u);
+}
+
+// H prints the head test, as often as asked, and the alignment still follows.
+TEST(TitleScreen, HeadTestBeforeTheAlignment) {
+    TitleFixture f;
+    const std::string test = *headTestStream(f.profile);
+    f.run("H<enter>h<enter>A<enter>3<enter>");
+    EXPECT_EQ(f.row(16, 12, 49), "Or press H to test each needle of the print head.");
+    EXPECT_EQ(f.mem.written(), test + test + kNumbers + kFiveEmpty + "\r\n\r\n\r\n");
+    TitleFixture skipped;
+    skipped.run("H<enter><esc>");
+    EXPECT_EQ(skipped.mem.written(), test);
+    // A printer without bit images is not offered it: H is any other answer.
+    TitleFixture plain;
+    plain.profile.resetCode.clear();
+    for (PitchEntry& pitch : plain.profile.pitches)
+        pitch.selectCode.clear();
+    ASSERT_FALSE(headTestStream(plain.profile));
+    plain.run("H<enter>");
+    EXPECT_EQ(plain.mem.written(), "");
+    EXPECT_EQ(plain.row(16, 1, 80), std::string(80, ' '));
 }
 
 TEST(TitleScreen, NumbersReachThePrinterBeforeTheSecondQuestion) {
