@@ -295,7 +295,7 @@ bool RunRows::appendCode(std::string& out) const {
 }
 
 bool RunRows::append(std::string& out) const {
-    if (recordsAcross_ || run_.across > 2) {
+    if (recordsAcross_ || run_.across > 2 || code_) {
         // The barcode's bit images know one or two copies of one record.
         if (LineFault fault = acrossBarcodeFault(design_, run_); fault.line) {
             fault_ = fault;
@@ -502,17 +502,32 @@ std::optional<ExactDecimal> firstSerialStart(const LabelDesign& design) {
 
 LineFault acrossBarcodeFault(const LabelDesign& design, const PrintRun& run) {
     const bool records = run.merge.recordsAcross && run.merge.directiveLine > 0;
-    if (!records && run.across <= 2) return {};
+    // The symbol's bands carry one record a label, and its rows print the
+    // other lines as text: a barcode beside it would print as its digits.
+    int codeLine = 0, barcodeLine = 0;
     for (int n = 1; n <= std::clamp<int>(design.lineCount, 0, kLabelSlots); ++n) {
+        if (readCodeSpec(design.line(n).styles.field())) {
+            if (!codeLine) codeLine = n;
+            continue;
+        }
         auto kind = readBarcodeKind(design.line(n).styles.field());
-        // A kind that does not read is told by the barcode checks.
-        if (!kind || !*kind || design.line(n).text.empty()) continue;
-        return {n,
+        if (!barcodeLine && kind && *kind && !design.line(n).text.empty()) barcodeLine = n;
+    }
+    if (codeLine && records)
+        return {codeLine,
+                "a 2D code is not printed records across (%A): print the label without %A", 0};
+    if (codeLine && barcodeLine)
+        return {barcodeLine,
+                "a barcode does not print on a label with a 2D code: print them on labels of "
+                "their own",
+                0};
+    if (!records && run.across <= 2) return {};
+    if (barcodeLine)
+        return {barcodeLine,
                 records ? "a barcode is not printed records across (%A): print the label "
                           "without %A"
                         : "a barcode prints one or two across, not " + std::to_string(run.across),
                 0};
-    }
     return {};
 }
 

@@ -203,7 +203,8 @@ std::string runTitle(const std::string& name, const RunSize& size);
 // second opening of the run's merge file. The first fault found; line 0
 // when every barcode can be made. Reads nothing when no line is a barcode.
 // A barcode line in a run its bit images cannot print: records across, or
-// more than two across; line 0 when there is none.
+// more than two across; a 2D code records across, or a barcode on a label
+// with a 2D code; line 0 when there is none.
 LineFault acrossBarcodeFault(const LabelDesign& design, const PrintRun& run);
 
 LineFault prescanBarcodes(LabelDesign design, PrintRun run, const PrinterProfile& profile,

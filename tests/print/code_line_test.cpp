@@ -115,5 +115,40 @@ TEST(CodeLine, DataTooLargeIsFoundBeforeAnythingIsSent) {
     EXPECT_EQ(prescanBarcodes(d, run, fx(), std::nullopt, {}).line, 0);
 }
 
+// What the symbol's bands cannot carry is refused before anything is sent,
+// not printed as text or left out.
+TEST(CodeLine, RecordsAcrossAndABarcodeBesideAreRefused) {
+    LabelDesign d;
+    d.lineCount = 5;
+    d.line(1) = {"1", "N", "", "%F=TAGS.CSV %L=1 %A"};
+    d.line(5) = {"1", "N", "Y", "https://nfpl.example/|0001|"};
+    PrintRun run;
+    run.labelCount = 4;
+    run.across = 2;
+    run.merge.directiveLine = 1;
+    run.merge.linesPerRecord = 1;
+    run.merge.recordsAcross = true;
+    LineFault fault = prescanBarcodes(d, run, fx(), std::nullopt, {});
+    EXPECT_EQ(fault.line, 5);
+    EXPECT_EQ(fault.reason,
+              "a 2D code is not printed records across (%A): print the label without %A");
+
+    run.merge = {};
+    d.line(1) = {"1", "N", "#", "ASSET|0001|"};
+    fault = prescanBarcodes(d, run, fx(), std::nullopt, {});
+    EXPECT_EQ(fault.line, 1);
+    EXPECT_EQ(fault.reason, "a barcode does not print on a label with a 2D code: print them on "
+                            "labels of their own");
+    std::optional<MergeFile> none;
+    std::string out;
+    const PrinterProfile profile = fx();
+    RunRows rows(d, run, profile, none, {});
+    ASSERT_TRUE(rows.next());
+    EXPECT_FALSE(rows.append(out)) << "the print loop refuses it too";
+    EXPECT_EQ(rows.fault().line, 1);
+    d.line(1).styles = "";
+    EXPECT_EQ(prescanBarcodes(d, run, fx(), std::nullopt, {}).line, 0);
+}
+
 } // namespace
 } // namespace tagwell
