@@ -57,7 +57,14 @@ StreamReader::StreamReader(const PrinterProfile& profile, long rowsWanted,
     if (rowsWanted_ < 1) placing_ = false;
 }
 
+void StreamReader::settleStyles() {
+    for (std::size_t j = 0; j < unsettled_.size(); ++j)
+        notes_.plainStyles[j] = std::max(notes_.plainStyles[j], unsettled_[j]);
+    unsettled_.fill(0);
+}
+
 void StreamReader::resetState() {
+    settleStyles();
     st_ = State{};
     st_.dosTable = resetToDos_;
 }
@@ -112,6 +119,7 @@ void StreamReader::lineFeed(long feed) {
 }
 
 void StreamReader::printable(std::uint8_t byte) {
+    settleStyles();
     markLine();
     double w = advance();
     if (placing_)
@@ -128,7 +136,7 @@ void StreamReader::apply(const Command& c, int styleLetter) {
     };
     auto plain = [&](std::uint8_t how) {
         if (styleLetter < 0) return;
-        auto& mark = notes_.plainStyles[static_cast<std::size_t>(styleLetter)];
+        auto& mark = unsettled_[static_cast<std::size_t>(styleLetter)];
         mark = std::max(mark, how);
     };
     if (c.op != Op::carriageReturn && c.op != Op::lineFeed && c.op != Op::text) markLine();
@@ -159,6 +167,7 @@ void StreamReader::apply(const Command& c, int styleLetter) {
         if (styleLetter < 0) endLine();
         break;
     case Op::bitImage:
+        unsettled_.fill(0);
         // The head moves across the image's columns; the paper stays.
         pending_ = BitImage{
             x_, static_cast<double>(y_) / kStepsPerInch, c.image, {}, rowsDone_, rowLabel_};
@@ -382,6 +391,7 @@ void StreamReader::finish() {
     while ((placing_ || exact_) && !data.empty())
         data.remove_prefix(step(data, true));
     if (!data.empty()) count(data);
+    settleStyles();
 }
 
 long StreamReader::rowCount() const {

@@ -113,6 +113,9 @@ class StreamReader {
     void applyCode(const ProfileCode& code);
     void printable(std::uint8_t byte);
     void resetState();
+    // A style's note waits for its text: the same bytes before a bit image
+    // are the image's own (ESC U 1 of a 2D code's bands), not the style.
+    void settleStyles();
     void endLine();
     void lineFeed(long feed);
     void imageData(std::string_view bytes);
@@ -152,6 +155,7 @@ class StreamReader {
     long rowLabel_ = 0;
     std::uint64_t bytesRead_ = 0;
     ReadNotes notes_;
+    std::array<std::uint8_t, 20> unsettled_{};
 };
 
 } // namespace tagwell

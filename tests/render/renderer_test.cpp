@@ -231,6 +231,23 @@ TEST(RenderLegend, StylesThePictureCannotShowAreNamed) {
     EXPECT_EQ(pic.summary.outside, 0);
 }
 
+// ESC U 1 is style N on the FX and the start of a 2D code's bands: before a
+// bit image it is the image's, before text the style's.
+TEST(RenderLegend, AStyleCodeThatStartsABitImageIsNotAStyle) {
+    const PrinterProfile fx = bundled("epson-fx-9pin");
+    ASSERT_EQ(fx.styleCodes[13], kEsc + "U\x01");
+    const std::string band = kEsc + std::string("*\x05\x02\x00\xff\xff", 6);
+    auto plainNote = [&](const std::string& body) {
+        RenderedPicture pic = renderBytes(fx.resetCode + body + "\r\n\r\n", fx, at(kDpi, 1));
+        for (const LegendLine& l : pic.legend)
+            if (l.text.starts_with("Styles drawn plain")) return l.text;
+        return std::string();
+    };
+    EXPECT_EQ(plainNote(fx.styleCodes[13] + band + "\r" + kEsc + std::string("U\0", 2) + "AB"), "");
+    EXPECT_EQ(plainNote(fx.styleCodes[13] + "AB\r" + band),
+              "Styles drawn plain, the picture does not show what they do: N.");
+}
+
 TEST(RenderLegend, ProprinterCodesReadAsTheProprinterMeansThem) {
     // ESC A 12 ESC 2 is 1/6 inch, DC2 ESC : is 12 cpi, ESC % G italic.
     const PrinterProfile ibm = bundled("ibm-proprinter");
