@@ -139,7 +139,11 @@ void StreamReader::apply(const Command& c, int styleLetter) {
         auto& mark = unsettled_[static_cast<std::size_t>(styleLetter)];
         mark = std::max(mark, how);
     };
-    if (c.op != Op::carriageReturn && c.op != Op::lineFeed && c.op != Op::text) markLine();
+    // Spacing codes print nothing: a line of them alone (the spacing a row of
+    // graphics sends again for its blank line) is still the row's blank line.
+    const bool spacing = c.op == Op::spacing || c.op == Op::spacingSet || c.op == Op::spacingStart;
+    if (c.op != Op::carriageReturn && c.op != Op::lineFeed && c.op != Op::text && !spacing)
+        markLine();
     switch (c.op) {
     case Op::text: printable(static_cast<std::uint8_t>(c.value)); break;
     case Op::ignored: break;

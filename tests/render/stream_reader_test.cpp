@@ -66,6 +66,24 @@ TEST(StreamReader, EachCommandMovesOrShapesTheNextCharacter) {
     }
 }
 
+// A row ends at its blank line, also when the line holds a spacing code
+// (a row of graphics fed by ESC J sends it again) and when the profile's
+// spacing codes are on its label lines.
+TEST(StreamReader, ARowEndsAtItsBlankLine) {
+    const std::string graphics = "\x1bU\x01\r\x1b*\x01\x02\x00\xff\xff\x1bU\x00\x1bJ\x18\r\x1b"
+                                 "2"s;
+    const std::string row = "\x1b@\x1b"
+                            "2A\r\n"s +
+                            graphics + "\r\n";
+    std::vector<Placement> p = placed(row + row +
+                                      "\x1b@\x1b"
+                                      "2B\r\n\r\n");
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[0].row, 0);
+    EXPECT_EQ(p[1].row, 1);
+    EXPECT_EQ(p[2].row, 2);
+}
+
 // A stream cut anywhere reads as the whole stream does, however it is fed.
 TEST(StreamReader, PiecesReadAsTheWhole) {
     const std::string stream = "\x1b"
