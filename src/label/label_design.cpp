@@ -13,6 +13,16 @@ bool LinePitch::isTableEntry() const {
     return number_ >= 1 && number_ <= 8 && field_ == std::to_string(number_);
 }
 
+bool LabelDesign::holdsField(std::string_view text) const {
+    for (int i = 1; i <= std::min<int>(lineCount, kLabelSlots); ++i) {
+        const LabelLine& l = line(i);
+        if (l.text == text || l.pitch.field() == text || l.center.field() == text ||
+            l.styles.field() == text)
+            return true;
+    }
+    return false;
+}
+
 void LabelDesign::insertBlankLine(int n) {
     if (n < 1 || n > lineCount || n > kLabelSlots) return;
     for (int k = std::min<int>(lineCount, kLabelSlots); k >= n + 1; --k)

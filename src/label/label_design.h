@@ -8,11 +8,21 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tagwell {
 
 inline constexpr int kLabelSlots = 12;
+
+// A character of the UTF-8 file last loaded that the table lacks, with the
+// field it was read into: it is told only while the design still holds
+// that field's text, not after the line has been edited.
+struct LoadedReplacement {
+    long fileLine = 0;
+    Replacement replacement;
+    std::string field; // in the table, as loaded
+};
 
 struct LabelDesign {
     std::int16_t lineCount = 0;
@@ -22,13 +32,17 @@ struct LabelDesign {
     TextEncoding fileEncoding = TextEncoding::Table;
     // The printer's table, which the text bytes are in.
     const CharTable* table = &CharTable::dos();
-    // Characters of the UTF-8 file last loaded that the table lacks, by the
-    // file's line.
-    std::vector<std::pair<long, Replacement>> replaced;
+    // Characters of the UTF-8 file last loaded that the table lacks, in the
+    // file's order.
+    std::vector<LoadedReplacement> replaced;
     std::string fileName; // the file last loaded or saved ("NAME.LBL"); empty for a new label
 
     LabelLine& line(int n) { return lines[static_cast<std::size_t>(n - 1)]; }
     const LabelLine& line(int n) const { return lines[static_cast<std::size_t>(n - 1)]; }
+
+    // Whether a field of the label's lines is text: the lines may have moved
+    // since they were loaded.
+    bool holdsField(std::string_view text) const;
 
     // Lines n..lineCount-1 move down one; line n becomes empty; the last is lost.
     void insertBlankLine(int n);

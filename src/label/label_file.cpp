@@ -71,7 +71,7 @@ bool readLabelText(TextReader& reader, LabelDesign& design, Utf8ToTable* utf8) {
         if (!utf8) return;
         field = utf8->convert(field, &found);
         for (Replacement& r : found)
-            design.replaced.emplace_back(line, std::move(r));
+            design.replaced.push_back({line, std::move(r), field});
         found.clear();
     };
     auto countText = reader.readFieldText();

@@ -14,13 +14,16 @@ void ReplacedChars::add(std::string where, std::vector<Replacement> chars) {
 
 void addLabelReplacements(ReplacedChars& out, const LabelDesign& design,
                           const std::string& labelName) {
-    // Several characters of one line make one place.
-    for (std::size_t i = 0; i < design.replaced.size();) {
-        const long line = design.replaced[i].first;
+    // Several characters of one line make one place; a line edited since the
+    // load no longer prints what stood in for them.
+    const auto& all = design.replaced;
+    for (std::size_t i = 0; i < all.size();) {
+        const long line = all[i].fileLine;
+        const bool held = design.holdsField(all[i].field);
         std::vector<Replacement> chars;
-        for (; i < design.replaced.size() && design.replaced[i].first == line; ++i)
-            chars.push_back(design.replaced[i].second);
-        out.add(labelName + ", line " + std::to_string(line), std::move(chars));
+        for (; i < all.size() && all[i].fileLine == line; ++i)
+            chars.push_back(all[i].replacement);
+        if (held) out.add(labelName + ", line " + std::to_string(line), std::move(chars));
     }
 }
 
