@@ -5,6 +5,7 @@
 #include "commands/print_command.h"
 #include "label/line_geometry.h"
 #include "print/code_line.h"
+#include "print/replaced_chars.h"
 #include "print/run_rows.h"
 #include "profile/printer_profile.h"
 #include "render/renderer.h"
@@ -185,7 +186,7 @@ void noteReplacements(const ReplacedChars& found, const CharTable& table, LabelR
     renderer.addNote({std::to_string(found.charCount) +
                           (found.charCount == 1 ? " character is" : " characters are") +
                           " not in the printer's table " + std::to_string(table.number()) +
-                          "; printed in their place:",
+                          "; printed in their place (in red):",
                       true});
     for (std::size_t i = 0; i < std::min(kListed, found.places.size()); ++i)
         renderer.addNote({"  " + placeForScreen(found.places[i]), true});
@@ -196,15 +197,70 @@ void noteReplacements(const ReplacedChars& found, const CharTable& table, LabelR
                           true});
 }
 
-// What the legend says of the run's inputs before any row is drawn.
-void noteInputs(RunInputs& in, LabelRenderer& renderer) {
+// What the legend says of the run's inputs before any row is drawn; false
+// when no character of them was replaced.
+bool noteInputs(RunInputs& in, LabelRenderer& renderer) {
     noteEmptyStyles(in.design, in.profile, renderer);
-    noteReplacements(findReplacements(in), *in.profile.charTable, renderer);
+    const ReplacedChars found = findReplacements(in);
+    noteReplacements(found, *in.profile.charTable, renderer);
+    return !found.empty();
+}
+
+// The rows drawn composed again with the bytes that stand in for replaced
+// characters swapped: where a row differs from the real one, such a
+// character prints. Empty when the merge file cannot be read again.
+std::vector<std::string> swappedRows(RunInputs& in, long fromRow, long rows) {
+    LabelDesign design = withStandInsSwapped(in.design);
+    std::optional<MergeFile> merge;
+    if (in.mergeFile) {
+        merge = mergeAgain(in);
+        if (!merge) return {};
+        merge->swapStandIns();
+    }
+    PrintRun run = in.run;
+    RunRows swapped(design, run, in.profile, merge, in.serialShift);
+    std::vector<std::string> out;
+    std::string bytes;
+    composeRows(swapped, in.profile, fromRow, bytes, [&](const RunRows&) {
+        out.push_back(std::move(bytes));
+        bytes.clear();
+        return static_cast<long>(out.size()) < rows;
+    });
+    return out;
+}
+
+// Row number row fed in pieces, those that differ from its swapped form
+// marked as stand-ins. A row not swapped, or of another length (a code whose
+// width its data sets), marks nothing.
+void feedRow(LabelRenderer& renderer, std::string_view real,
+             const std::vector<std::string>& swappedRows, long row) {
+    const std::string_view swapped = row < static_cast<long>(swappedRows.size())
+                                         ? swappedRows[static_cast<std::size_t>(row)]
+                                         : std::string_view();
+    if (real.size() != swapped.size()) {
+        renderer.feed(real);
+        return;
+    }
+    for (std::size_t i = 0, j = 0; i < real.size(); i = j) {
+        const bool differs = real[i] != swapped[i];
+        while (j < real.size() && (real[j] != swapped[j]) == differs)
+            ++j;
+        renderer.feed(real.substr(i, j - i), differs);
+    }
 }
 
 // Why RunRows refused a line.
 std::string refusal(const RunRows& rows) {
     return rows.fault().line ? rows.fault().reason : "pitch is not one of 1 to 8";
+}
+
+// Why tagwell print would stop the run; empty when it would not.
+std::string stopProblem(RunEnd end, const RunRows& rows, const RunInputs& in) {
+    if (end == RunEnd::Refused)
+        return "line " + std::to_string(rows.refusedLine()) + ": " + refusal(rows) +
+               "; the run stops there";
+    if (!rows.status()) return mergeName(in) + ": " + rows.status().reason();
+    return {};
 }
 
 // What a symbol of the design that reads as nothing was meant to be.
@@ -253,25 +309,21 @@ int runPreview(BatchOptions batch, const PictureOptions& o) {
         return 1;
     }
     LabelRenderer renderer(in.profile, glyphs->table, options, glyphs->dosOrNull());
-    noteInputs(in, renderer);
+    std::vector<std::string> swapped;
+    if (noteInputs(in, renderer)) swapped = swappedRows(in, batch.fromRow, o.rows);
     std::set<int> cut;
     long drawn = 0;
     RunRows rows(in.design, in.run, in.profile, in.mergeFile, in.serialShift);
     std::string bytes;
     RunEnd end = composeRows(rows, in.profile, batch.fromRow, bytes, [&](const RunRows&) {
-        if (drawn++ < o.rows) noteDesign(in.design, in.profile, cut, renderer);
-        renderer.feed(bytes);
+        if (drawn < o.rows) noteDesign(in.design, in.profile, cut, renderer);
+        feedRow(renderer, bytes, swapped, drawn++);
         bytes.clear();
         renderer.endRow();
         return renderer.wantsMore();
     });
     renderer.feed(bytes);
-    std::string problem;
-    if (end == RunEnd::Refused)
-        problem = "line " + std::to_string(rows.refusedLine()) + ": " + refusal(rows) +
-                  "; the run stops there";
-    else if (!rows.status())
-        problem = mergeName(in) + ": " + rows.status().reason();
+    const std::string problem = stopProblem(end, rows, in);
     if (!problem.empty()) renderer.addNote({"tagwell print would stop: " + problem + ".", true});
     int status = finishPicture(renderer.finish(), o, me);
     if (!problem.empty()) {
@@ -319,7 +371,8 @@ void addPreviewCommand(CLI::App& cli, int& status) {
     sub->footer(std::string(kPictureFooter) + R"(
 LABEL and the options are those of tagwell print (without the device): the
 run is composed exactly as tagwell print would send it and drawn. --serial-file
-only reads its number.
+only reads its number. What prints in place of a character the printer's
+table lacks is red too.
 
 Examples:
   tagwell preview ADDRESS --count 6 --across 2 -o address.png

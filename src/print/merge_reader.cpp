@@ -225,7 +225,10 @@ MergeFile MergeFile::fromReader(TextReader reader, MergeFormat format) {
 }
 
 void MergeFile::toTable(std::string& text, MergeRecord& record) {
-    if (utf8_) text = utf8_->convert(text, &record.replaced);
+    if (!utf8_) return;
+    const std::size_t before = record.replaced.size();
+    text = utf8_->convert(text, &record.replaced);
+    if (swapStandIns_) tagwell::swapStandIns(text, std::span(record.replaced).subspan(before));
 }
 
 void MergeFile::decideOnceAboveAscii() {

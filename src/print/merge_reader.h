@@ -102,6 +102,9 @@ class MergeFile {
     long unclosedQuoteLine() const;
     // Bytes of the file taken so far; for progress shown to the user.
     std::uint64_t consumed() const { return reader_.consumed(); }
+    // From here on the bytes standing in for replaced characters are
+    // swapped (swapStandIns), to find where they print.
+    void swapStandIns() { swapStandIns_ = true; }
 
   private:
     class CsvRows;
@@ -124,6 +127,7 @@ class MergeFile {
     EncodingSource undecided_;
     const CharTable* table_;
     std::optional<Utf8ToTable> utf8_;
+    bool swapStandIns_ = false;
     std::unique_ptr<CsvRows> csv_;
 };
 

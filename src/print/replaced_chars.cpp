@@ -27,6 +27,17 @@ void addLabelReplacements(ReplacedChars& out, const LabelDesign& design,
     }
 }
 
+LabelDesign withStandInsSwapped(const LabelDesign& design) {
+    LabelDesign out = design;
+    for (int i = 1; i <= std::min<int>(design.lineCount, kLabelSlots); ++i) {
+        std::vector<Replacement> here;
+        for (const LoadedReplacement& r : design.replaced)
+            if (r.field == design.line(i).text) here.push_back(r.replacement);
+        swapStandIns(out.line(i).text, here);
+    }
+    return out;
+}
+
 void addMergeReplacements(ReplacedChars& out, MergeFile file, const LabelDesign& design,
                           const MergeDirective& merge, const std::string& mergeName) {
     // Only the lines the label prints: the rest never reach the printer.

@@ -37,6 +37,10 @@ void addLabelReplacements(ReplacedChars& out, const LabelDesign& design,
 void addMergeReplacements(ReplacedChars& out, MergeFile file, const LabelDesign& design,
                           const MergeDirective& merge, const std::string& mergeName);
 
+// The design with the bytes standing in for its loaded replaced characters
+// swapped (swapStandIns), in the lines that still hold the loaded text.
+LabelDesign withStandInsSwapped(const LabelDesign& design);
+
 // One place in UTF-8: "NAMES.CSV, record 2: "Ł" printed as "L", ..."
 std::string describePlace(const ReplacedPlace& place, const CharTable& table);
 // The same in the table's bytes, for the screen, which cannot show what the

@@ -352,7 +352,7 @@ bool LabelPicture::print(const Placement& p) {
         b.minY - r > static_cast<double>(stockHeight_) / layout_.dpi || cut_)
         return in;
     dotsOf(p, dots_);
-    stampDots(in, dotRadius_);
+    stampDots(in && !p.standIn, dotRadius_);
     return in;
 }
 

@@ -121,6 +121,7 @@ struct LabelRenderer::Impl {
     double lowest = 0; // the lowest line top placed, inches
     StreamReader reader;
     std::vector<LegendLine> notes;
+    bool standIn = false; // of the piece being fed
 
     Impl(const PrinterProfile& p, const GlyphSet& g, const RenderOptions& o, const GlyphSet* dos)
         : profile(p), glyphs(g), dosGlyphs(dos), options(o),
@@ -133,10 +134,12 @@ struct LabelRenderer::Impl {
     void keep(const Placement& pl) {
         lastLabel = std::max(lastLabel, pl.label);
         lowest = std::max(lowest, pl.y);
-        if (placed.size() < kMaxPlacements)
+        if (placed.size() < kMaxPlacements) {
             placed.push_back(pl);
-        else
+            placed.back().standIn = standIn;
+        } else {
             placementsCut = true;
+        }
     }
 
     void keep(const BitImage& im) {
@@ -163,8 +166,10 @@ LabelRenderer::LabelRenderer(const PrinterProfile& profile, const GlyphSet& glyp
 
 LabelRenderer::~LabelRenderer() = default;
 
-void LabelRenderer::feed(std::string_view bytes) {
+void LabelRenderer::feed(std::string_view bytes, bool standIn) {
+    impl_->standIn = standIn;
     impl_->reader.feed(bytes);
+    impl_->standIn = false;
 }
 
 void LabelRenderer::endRow() {

@@ -83,7 +83,9 @@ class LabelRenderer {
     LabelRenderer(const LabelRenderer&) = delete;
     LabelRenderer& operator=(const LabelRenderer&) = delete;
 
-    void feed(std::string_view bytes);
+    // standIn: the text bytes of the piece print in place of characters the
+    // table lacks.
+    void feed(std::string_view bytes, bool standIn = false);
     // The end of a label row, for a caller that composed the rows.
     void endRow();
     // A line for the legend, below what the stream itself shows.

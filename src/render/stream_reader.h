@@ -39,6 +39,9 @@ struct Placement {
     // Printed in 437, the table a reset brings back, before the profile's
     // table was selected again.
     bool dosTable = false;
+    // Printed in place of a character the table lacks: drawn in the warning
+    // colour.
+    bool standIn = false;
 };
 
 // One bit image as the head prints it: its columns from x on, its top dot

@@ -226,6 +226,14 @@ const std::string& Utf8ToTable::nearest(char32_t ch) {
     return nearest_.emplace(ch, std::move(form)).first->second;
 }
 
+void swapStandIns(std::string& text, std::span<const Replacement> replaced) {
+    // Letters that auto-capitals leave as they are, so the swap survives them.
+    const std::string original = text;
+    for (const Replacement& r : replaced)
+        for (std::size_t i = r.at; i < std::min(text.size(), r.at + r.printed.size()); ++i)
+            text[i] = original[i] == 'X' ? 'Y' : 'X';
+}
+
 std::string Utf8ToTable::convert(std::string_view utf8, std::vector<Replacement>* replaced) {
     // Plain ASCII is the same in every table; most lines of most files are.
     if (isPlainAscii(utf8)) return std::string(utf8);
@@ -242,8 +250,8 @@ std::string Utf8ToTable::convert(std::string_view utf8, std::vector<Replacement>
             continue;
         }
         const std::string& form = nearest(ch);
+        if (replaced) replaced->push_back(Replacement{ch, form, out.size()});
         out += form;
-        if (replaced) replaced->push_back(Replacement{ch, form});
     }
     return out;
 }

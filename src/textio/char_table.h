@@ -66,7 +66,14 @@ class CharTable {
 struct Replacement {
     char32_t original = 0; // U+FFFD for bytes that are no UTF-8
     std::string printed;   // table bytes: the nearest form, or "?"
+    std::size_t at = 0;    // where printed starts in the converted text
 };
+
+// The bytes of text that stand in for the replaced characters (each
+// replacement's printed bytes from its at) swapped for another letter of the
+// same width: a second composition of such text differs from the real one
+// just where a replaced character prints.
+void swapStandIns(std::string& text, std::span<const Replacement> replaced);
 
 // "Ł" printed as "L" (the printed text in UTF-8).
 std::string describeReplacement(const Replacement& r, const CharTable& table);

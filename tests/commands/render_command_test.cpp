@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <iostream>
 #include <sstream>
 
@@ -106,6 +107,65 @@ TEST(RenderCommands, PreviewNamesLinesCutAndStylesWithoutCodes) {
     EXPECT_NE(r.out.find("Styles without a code in this profile, printed plain: A."),
               std::string::npos)
         << r.out;
+}
+
+// A replaced character's stand-in is drawn in red, nothing else changes:
+// "Łódź" in 437 prints "Lódz", its L and z red, from a UTF-8 merge file and
+// from a UTF-8 label file alike, against the same text in 437 bytes.
+TEST(RenderCommands, PreviewDrawsTheStandInsOfReplacedCharactersInRed) {
+    TempDir dir;
+    const std::string utf8 = "\xC5\x81\xC3\xB3"
+                             "d\xC5\xBA",
+                      dos = "L\xA2"
+                            "dz";
+    auto label = [](const std::string& first) {
+        return " 2 \r\n\"1\",\"N\",\"\"\r\n" + first + "\r\n\"1\",\"N\",\"\"\r\ncity\r\n";
+    };
+    writeFile("CITY.CSV", utf8 + "\r\n");
+    writeFile("PLAIN.CSV", dos + "\r\n");
+    struct Case {
+        std::string what, marked, plain; // label files
+    } cases[] = {
+        {"merged", label("%F=CITY.CSV %L=1"), label("%F=PLAIN.CSV %L=1")},
+        {"label text", label(utf8), label(dos)},
+    };
+    constexpr int kDpi = 120;
+    for (const Case& c : cases) {
+        writeFile("MARKED.LBL", c.marked);
+        writeFile("PLAIN.LBL", c.plain);
+        for (const char* l : {"MARKED", "PLAIN"})
+            ASSERT_EQ(tagwell({"preview", l, "--profile", kFx, "--dpi", std::to_string(kDpi),
+                               "--rows", "1", "-o", std::string(l) + ".png"})
+                          .status,
+                      0)
+                << c.what;
+        auto a = readPng("MARKED.png"), b = readPng("PLAIN.png");
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->width, b->width);
+        // The label only, above the legend, which says more for a.
+        const InkBox text = inkIn(*b, 0, 0, b->width, kDpi);
+        ASSERT_TRUE(text.any());
+        std::array<long, 4> redByCell{};
+        long otherChanges = 0;
+        for (int y = 0; y < kDpi; ++y)
+            for (int x = 0; x < a->width; ++x) {
+                const int cell = x < text.left ? -1 : (x - text.left) / (kDpi / 10);
+                constexpr int cw = kDpi / 10, rim = 2;
+                const int at = x - text.left;
+                const bool standIn =
+                    (at >= -rim && at < cw + rim) || (at >= 3 * cw - rim && at < 4 * cw + rim);
+                if (isRed(a->at(x, y)) && cell >= 0 && cell < 4)
+                    ++redByCell[static_cast<std::size_t>(cell)];
+                else if (a->at(x, y) != b->at(x, y) && !standIn) // a red dot's rim may blend
+                    ++otherChanges;
+                EXPECT_FALSE(isRed(b->at(x, y))) << c.what;
+            }
+        EXPECT_GT(redByCell[0], 0) << c.what << ": L";
+        EXPECT_EQ(redByCell[1], 0) << c.what << ": \xC3\xB3 is in the table";
+        EXPECT_EQ(redByCell[2], 0) << c.what << ": d";
+        EXPECT_GT(redByCell[3], 0) << c.what << ": z";
+        EXPECT_EQ(otherChanges, 0) << c.what;
+    }
 }
 
 TEST(RenderCommands, BadInputIsOneLineAndAStatus) {

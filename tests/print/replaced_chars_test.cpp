@@ -12,7 +12,8 @@ namespace {
 LabelDesign loadedPolishLabel() {
     LabelDesign design;
     TextReader reader(std::string(" 2 \r\n"
-                                  "\"1\",\"Y\",\"\"\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n"
+                                  "\"1\",\"Y\",\"\"\r\n\xC5\x81\xC3\xB3"
+                                  "d\xC5\xBA\r\n"
                                   "\"1\",\"Y\",\"\"\r\nK\xC3\xB6ln\r\n"));
     Utf8ToTable utf8(CharTable::dos());
     EXPECT_TRUE(readLabelText(reader, design, &utf8));
@@ -33,7 +34,8 @@ std::vector<std::string> placesOf(const LabelDesign& design) {
 TEST(LabelReplacements, ToldWhileTheDesignHoldsTheLoadedText) {
     const std::vector<std::string> loaded = {"CITY.LBL, line 3: U+0141 as L, U+017A as z"};
     LabelDesign design = loadedPolishLabel();
-    ASSERT_EQ(design.line(1).text, "L\xA2" "dz");
+    ASSERT_EQ(design.line(1).text, "L\xA2"
+                                   "dz");
     EXPECT_EQ(placesOf(design), loaded);
 
     design.insertBlankLine(1);
@@ -43,7 +45,8 @@ TEST(LabelReplacements, ToldWhileTheDesignHoldsTheLoadedText) {
     EXPECT_TRUE(placesOf(design).empty()) << "the line was retyped";
 
     design = loadedPolishLabel();
-    design.line(1).text = "L\xA2" "dz ";
+    design.line(1).text = "L\xA2"
+                          "dz ";
     EXPECT_TRUE(placesOf(design).empty()) << "an edited line is no longer the loaded one";
 }
 
