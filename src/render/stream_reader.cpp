@@ -240,7 +240,8 @@ void StreamReader::interpret(std::string_view code, int styleLetter) {
 }
 
 void StreamReader::applyCode(const ProfileCode& code) {
-    markLine();
+    // As for the built-in spacing commands: a spacing code prints nothing.
+    if (code.kind != ProfileCode::six && code.kind != ProfileCode::eight) markLine();
     switch (code.kind) {
     case ProfileCode::reset: resetState(); break;
     case ProfileCode::table: st_.dosTable = false; break;

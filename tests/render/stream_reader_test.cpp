@@ -75,13 +75,18 @@ TEST(StreamReader, ARowEndsAtItsBlankLine) {
     const std::string row = "\x1b@\x1b"
                             "2A\r\n"s +
                             graphics + "\r\n";
-    std::vector<Placement> p = placed(row + row +
-                                      "\x1b@\x1b"
-                                      "2B\r\n\r\n");
-    ASSERT_EQ(p.size(), 3u);
-    EXPECT_EQ(p[0].row, 0);
-    EXPECT_EQ(p[1].row, 1);
-    EXPECT_EQ(p[2].row, 2);
+    // Read as the printer's own commands, and as the profile's codes.
+    PrinterProfile epson;
+    epson.resetCode = "\x1b@";
+    epson.sixLpiCode = "\x1b"
+                       "2";
+    for (const PrinterProfile& profile : {PrinterProfile{}, epson}) {
+        std::vector<Placement> p = placed(row + row + "\x1b@\x1b" + "2B\r\n\r\n", profile);
+        ASSERT_EQ(p.size(), 3u);
+        EXPECT_EQ(p[0].row, 0);
+        EXPECT_EQ(p[1].row, 1);
+        EXPECT_EQ(p[2].row, 2);
+    }
 }
 
 // A stream cut anywhere reads as the whole stream does, however it is fed.
