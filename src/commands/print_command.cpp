@@ -21,7 +21,8 @@ TAGWELL_DRIVE_A. The profile is tagwell.cfg of the current folder unless
 --profile names a file or a bundled profile (epson-fx-9pin, epson-lq-24pin,
 epson-lq-852, epson-lq-866, ibm-proprinter, plain). DEVICE takes the names
 of tagwell /OUT=: LPT1: (the default), LPT2:, LPT3:, PRN, COM1: to COM4:,
-NUL, CUPS: or CUPS:QUEUE (a CUPS queue, one job per run), or a file, created
+NUL, CUPS: or CUPS:QUEUE (a CUPS queue, one job per run),
+SOCKET:HOST[:PORT] (a raw TCP port, 9100 by default), or a file, created
 anew.
 
 --head-test prints, in place of a label, one band of bit image in which each

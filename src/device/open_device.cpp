@@ -4,6 +4,7 @@
 #include "device/output_device.h"
 
 #include "device/cups_sink.h"
+#include "device/socket_sink.h"
 #include "textio/ascii.h"
 
 #include <cerrno>
@@ -34,11 +35,48 @@ bool isLabelFile(const std::string& path) {
 std::string errnoText() {
     return std::strerror(errno);
 }
+// HOST, HOST:PORT, [ADDRESS] or [ADDRESS]:PORT (an IPv6 address).
+DeviceTarget socketTarget(const std::string& name, const std::string& rest) {
+    auto refuse = [&](const std::string& reason) {
+        return DeviceError("output device " + name + ": " + reason);
+    };
+    std::string host = rest;
+    std::string port = "9100";
+    std::size_t colon = std::string::npos;
+    if (!rest.empty() && rest[0] == '[') {
+        std::size_t close = rest.find(']');
+        if (close == std::string::npos) throw refuse("no ] after the address");
+        host = rest.substr(1, close - 1);
+        if (close + 1 < rest.size()) {
+            if (rest[close + 1] != ':') throw refuse("a : and the port go after the ]");
+            colon = close + 1;
+        }
+    } else if (rest.find(':') != rest.rfind(':')) {
+        throw refuse("write an IPv6 address in brackets, as [ADDRESS]:PORT");
+    } else if ((colon = rest.find(':')) != std::string::npos) {
+        host = rest.substr(0, colon);
+    }
+    if (colon != std::string::npos) {
+        port = rest.substr(colon + 1);
+        bool digits = !port.empty() && port.size() <= 5 &&
+                      port.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || std::stol(port) < 1 || std::stol(port) > 65535)
+            throw refuse("the port is to be a number from 1 to 65535");
+        port = std::to_string(std::stol(port));
+    }
+    if (host.empty()) throw refuse("no host given, as in SOCKET:HOST or SOCKET:HOST:PORT");
+    DeviceTarget t;
+    t.path = host;
+    t.socket = true;
+    t.port = port;
+    return t;
+}
 } // namespace
 
 DeviceTarget resolveDevice(const std::string& name) {
     std::string u = upperAscii(name);
     if (u.compare(0, 5, "CUPS:") == 0) return {name.substr(5), false, false, true};
+    if (u.compare(0, 7, "SOCKET:") == 0) return socketTarget(name, name.substr(7));
     if (!u.empty() && u.back() == ':') u.pop_back();
     if (u == "PRN") u = "LPT1";
     if (u.size() == 4 && u.compare(0, 3, "LPT") == 0 && u[3] >= '1' && u[3] <= '3') {
@@ -70,6 +108,10 @@ DeviceCheck checkOutputDevice(const std::string& name, const std::string& keep) 
     const DeviceTarget& t = c.target_;
     if (t.cups) {
         c.sink_ = openCupsSink(t.path);
+        return c;
+    }
+    if (t.socket) {
+        c.sink_ = openSocketSink(t.path, t.port);
         return c;
     }
     std::string shown = t.path == name ? name : name + " (" + t.path + ")";

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace tagwell {
@@ -25,10 +26,14 @@ Result<std::size_t> FdSink::write(std::string_view bytes) {
     std::optional<HeldSignals> held;
     for (;;) {
         checkTermination();
-        ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
+        stalled_ = false;
+        ssize_t n = socket_ ? ::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL)
+                            : ::write(fd_.get(), bytes.data(), bytes.size());
         if (n >= 0) return static_cast<std::size_t>(n);
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            if (socket_ && (errno == EPIPE || errno == ECONNRESET))
+                return fail(std::string("the connection broke (") + std::strerror(errno) + ")");
             if (errno == EPIPE) return fail("no program is reading any more (broken pipe)");
             return fail(std::strerror(errno));
         }
@@ -38,7 +43,10 @@ Result<std::size_t> FdSink::write(std::string_view bytes) {
         }
         // Rounded up: a wait cut short by rounding would declare the stall early.
         auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return fail("printer not responding");
+        if (left.count() <= 0) {
+            stalled_ = true;
+            return fail("printer not responding");
+        }
         int wait = static_cast<int>(left.count());
         if (claimedReady) wait = std::min(wait, kBusyPauseMs);
         timespec limit{wait / 1000, (wait % 1000) * 1000000L};

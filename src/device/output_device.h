@@ -35,6 +35,10 @@ class ByteSink {
     // For a run that is never retried: one job to the end, neither cut at a
     // size nor kept for a retry.
     virtual void setOneJob() {}
+    // A row begins at this offset of the stream (bytes taken so far plus
+    // those still queued): where a device that cannot keep a whole job goes
+    // on from after it lost its connection.
+    virtual void markRow(std::uint64_t) {}
 };
 
 // How long a write may make no progress before it counts as an error.
@@ -43,15 +47,21 @@ inline constexpr std::chrono::milliseconds kStallLimit{10000};
 // A file descriptor opened non-blocking: short writes resume, a write that
 // makes no progress for the stall limit fails with "printer not responding",
 // and a termination signal ends the wait at once (TerminationRequested).
+// On a socket a peer gone away is "the connection broke", never SIGPIPE.
 class FdSink : public ByteSink {
   public:
-    explicit FdSink(UniqueFd fd, std::chrono::milliseconds stallLimit = kStallLimit)
-        : fd_(std::move(fd)), stallLimit_(stallLimit) {}
+    explicit FdSink(UniqueFd fd, std::chrono::milliseconds stallLimit = kStallLimit,
+                    bool socket = false)
+        : fd_(std::move(fd)), stallLimit_(stallLimit), socket_(socket) {}
     Result<std::size_t> write(std::string_view bytes) override;
+    // The last write failed for a stall: the descriptor itself is still whole.
+    bool stalled() const { return stalled_; }
 
   private:
     UniqueFd fd_;
     std::chrono::milliseconds stallLimit_;
+    bool socket_;
+    bool stalled_ = false;
 };
 
 // Start-up failure to open the device; what() names it and the reason.
@@ -101,6 +111,8 @@ class OutputDevice {
     bool hasJobs() const { return sink_->hasJobs(); }
     // Everything up to close() is one job; for callers that never retry.
     void setOneJob() { sink_->setOneJob(); }
+    // The bytes sent from now on begin a row.
+    void markRow() { sink_->markRow(delivered_ + pending()); }
     // Ends the stream; the failure names what was sent and never delivered,
     // during the session or now.
     Status close();
@@ -134,13 +146,16 @@ class OutputDevice {
 
 // The path a device name stands for: LPT1:..LPT3: and PRN are the first
 // printer device node that exists, COM1:..COM4: the serial ports, NUL
-// /dev/null, CUPS:NAME a CUPS queue (CUPS: alone the default one); any
-// other name is a file. Throws DeviceError.
+// /dev/null, CUPS:NAME a CUPS queue (CUPS: alone the default one),
+// SOCKET:HOST[:PORT] a raw TCP port (9100 by default); any other name is a
+// file. Throws DeviceError.
 struct DeviceTarget {
     std::string path;
     bool printerPort = false;
     bool file = false;
-    bool cups = false; // path is the queue name; empty for the default destination
+    bool cups = false;   // path is the queue name; empty for the default destination
+    bool socket = false; // path is the host
+    std::string port = "9100";
 };
 DeviceTarget resolveDevice(const std::string& name);
 

@@ -87,6 +87,7 @@ class PrintLoop {
     bool printRow(const RunRows& rows) {
         if (editor_.console().readKey() && !ask()) return false;
         bool whole = true;
+        device_.markRow();
         if (!device_.sendMade([&](std::string& queue) { whole = rows.append(queue); }))
             return abandon();
         if (!whole) {
