@@ -446,10 +446,13 @@ Status writePng(const RgbImage& image, const std::filesystem::path& path) {
     png.format = PNG_FORMAT_RGB;
     // Made in memory, then put in place as a label is saved: an old picture
     // stays whole when the disk is full.
-    png_alloc_size_t size = 0;
-    std::vector<unsigned char> bytes;
-    bool ok = png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), 0, nullptr);
-    if (ok) {
+    // Compressing is most of the work: one pass into room that a picture
+    // of a few colours mostly fits, a second only when it did not.
+    std::vector<unsigned char> bytes(image.pixels.size() / 8 + 4096);
+    png_alloc_size_t size = bytes.size();
+    bool ok =
+        png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), 0, nullptr);
+    if (!ok && size > bytes.size()) {
         bytes.resize(size);
         ok = png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), 0,
                                        nullptr);

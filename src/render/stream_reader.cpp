@@ -355,7 +355,7 @@ void StreamReader::count(std::string_view bytes) {
 
 void StreamReader::feed(std::string_view bytes) {
     bytesRead_ += bytes.size();
-    if (!placing_ && !exact_) {
+    if (counting()) {
         count(bytes);
         return;
     }
@@ -375,7 +375,7 @@ void StreamReader::feed(std::string_view bytes) {
             break;
         }
         pos += k;
-        if (!placing_ && !exact_) {
+        if (counting()) {
             count(data.substr(pos));
             return;
         }
@@ -393,7 +393,7 @@ void StreamReader::finish() {
     std::string rest = std::move(carry_);
     carry_.clear();
     std::string_view data = rest;
-    while ((placing_ || exact_) && !data.empty())
+    while (!counting() && !data.empty())
         data.remove_prefix(step(data, true));
     if (!data.empty()) count(data);
     settleStyles();

@@ -147,6 +147,10 @@ class StreamReader {
     // Once a stream holds images (whose data may hold any byte), its rows are
     // counted command by command, not by its line ends.
     bool exact_ = false;
+    // Past the rows drawn, only rows are counted; where the caller tells
+    // them, a bit image's bytes cannot pass for line ends and need no
+    // reading.
+    bool counting() const { return !placing_ && (!exact_ || rowsByCaller_); }
     int untilNul_ = 0;
     std::string carry_;
     bool placing_ = true;

@@ -41,8 +41,16 @@ GrayImage symbolPatch(const RenderedPicture& picture, const InkArea& area, int d
         static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height), 0);
     std::vector<InkDot> dots;
     for (const BitImage& image : picture.images) {
-        imageDots(image, dots);
         const double r = image.mode.dotDiameter / 2;
+        // Most images of a long run lie elsewhere on the stock.
+        const double top = image.y + bandLanding(image.y);
+        const double right =
+            image.x + static_cast<double>(image.columns()) / image.mode.columnsPerInch;
+        const double bottom = top + image.mode.dots * image.mode.rowPitch;
+        if (right + r < area.left || image.x - r > area.right || bottom + r < area.top ||
+            top - r > area.bottom)
+            continue;
+        imageDots(image, dots);
         for (const InkDot& d : dots)
             if (d.x + r >= area.left && d.x - r <= area.right && d.y + r >= area.top &&
                 d.y - r <= area.bottom)
