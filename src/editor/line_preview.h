@@ -18,9 +18,24 @@ inline constexpr char kDarkShade = static_cast<char>(178);
 // The last cell of a label wider than the ruler: CP437 right guillemet.
 inline constexpr char kGoesOn = static_cast<char>(175);
 
+// The ruler cells a 2D code takes from a text line's field: CP437 light shade.
+inline constexpr char kCodeCell = static_cast<char>(176);
+
+// The characters of a text line's field that a 2D code at the label's edge
+// takes, at the line's pitch.
+struct RulerRoom {
+    int reserved = 0;
+    bool left = true;
+};
+
+// What the design's 2D code (if any, and if it can print) takes from line i;
+// nothing for the code's own line.
+RulerRoom rulerRoom(const LabelDesign& design, const PrinterProfile& profile, int i);
+
 // The 70 ruler bytes of a line: shade cells, the blank field of the line's
-// charsPerLine, and its text left-aligned or centred in that field.
-std::string previewRuler(const LabelLine& line, const PrinterProfile& profile);
+// charsPerLine with the cells a 2D code takes marked, and its text
+// left-aligned or centred in what the code leaves.
+std::string previewRuler(const LabelLine& line, const PrinterProfile& profile, RulerRoom room = {});
 
 // Draws line i on its row of the design's layout (10 + i for up to 8 lines)
 // in the reverse colours, with a line end; ends in the normal colours with

@@ -4,6 +4,8 @@
 #include "sample_profile.h"
 #include "virtual_console.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 namespace tagwell {
@@ -109,6 +111,39 @@ TEST(LinePreview, DrawsInReverseColoursAndEndsBelow) {
     EXPECT_EQ(s.cursorCol(), 1);
     EXPECT_EQ(s.fg(), 7);
     EXPECT_EQ(s.bg(), 1);
+}
+
+// With a QR code on line 5 the other lines' fields lose the cells the symbol
+// takes (marked) at its edge, and centring centres in what is left; the
+// code's own line keeps its whole field.
+TEST(LinePreview, CodeTakesItsEdgeOfTheField) {
+    const PrinterProfile profile = loadPrinterProfile(std::filesystem::path(TAGWELL_SOURCE_DIR) /
+                                                      "examples" / "epson-fx-9pin.cfg");
+    const std::string marks(10, static_cast<char>(176)); // 10 cells of 10 cpi
+    struct Case {
+        const char* styles;
+        std::string line1; // field at ruler 18..52
+    };
+    const Case cases[] = {
+        {"Y", expectedRuler(18, 52, 38, "HELLO").replace(17, 10, marks)},
+        {"Y>", expectedRuler(18, 52, 28, "HELLO").replace(42, 10, marks)},
+        {"", expectedRuler(18, 52, 33, "HELLO")},
+    };
+    for (const Case& c : cases) {
+        VirtualConsole console;
+        FieldEditor editor(console, ScreenColors{7, 1, 14}, CursorLines::colour());
+        LabelDesign design;
+        design.lineCount = 5;
+        design.line(1) = LabelLine{"1", "Y", "", "HELLO"};
+        design.line(5) = LabelLine{"1", "N", c.styles, "HTTPS://X.EX/|0001|"};
+        drawLinePreview(editor, design, profile, 1);
+        drawLinePreview(editor, design, profile, 5);
+        const EditorLayout layout = editorLayout(5);
+        EXPECT_EQ(console.screen().text(layout.lineRow(1), 9, 70), c.line1) << c.styles;
+        EXPECT_EQ(console.screen().text(layout.lineRow(5), 9, 70),
+                  expectedRuler(18, 52, 18, "HTTPS://X.EX/|0001|"))
+            << c.styles;
+    }
 }
 
 } // namespace
