@@ -1,6 +1,7 @@
 // Labels with a 2D code beside their text, as a run prints them: the stream
 // read back into a picture and every label's code decoded.
 #include "decode_support.h"
+#include "print/merge_source.h"
 #include "print/run_rows.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,13 @@ LabelDesign assetTag(const std::string& codeStyles, const std::string& data) {
 
 // The run drawn as the preview draws it, every row's codes decoded.
 std::vector<std::string> decodedRun(LabelDesign d, const PrinterProfile& p, long count, int across,
-                                    std::string* problem = nullptr) {
+                                    std::string* problem = nullptr,
+                                    std::optional<MergeFile> merge = std::nullopt) {
     PrintRun run;
     run.labelCount = static_cast<std::int32_t>(count);
     run.across = across;
-    std::optional<MergeFile> none;
-    RunRows rows(d, run, p, none);
+    if (merge) run.merge = findMergeDirective(d);
+    RunRows rows(d, run, p, merge);
     RenderOptions o;
     o.dpi = 300;
     o.rows = 10;
@@ -70,6 +72,27 @@ TEST(CodeLabel, EveryGraphicsProfileRoundTripsSerialCodesOneAndTwoAcross) {
                     want)
                     << name << " " << c.styles << " " << across << " across";
             }
+    }
+}
+
+// A CSV column merged into the code's line: every label its record's URL.
+TEST(CodeLabel, MergedRecordsRoundTripOneAndTwoAcross) {
+    const std::vector<std::string> urls = {"https://nfpl.example/a/17", "https://nfpl.example/b/23",
+                                           "https://nfpl.example/c/5", "https://nfpl.example/d/9"};
+    std::string csv;
+    for (const std::string& u : urls)
+        csv += u + "\r\n";
+    for (const char* name : {"epson-fx-9pin", "epson-lq-24pin", "ibm-proprinter"}) {
+        const PrinterProfile p = bundled(name);
+        for (int across : {1, 2}) {
+            std::vector<std::string> want;
+            for (const std::string& u : urls)
+                want.insert(want.end(), static_cast<std::size_t>(across), u);
+            EXPECT_EQ(decodedRun(assetTag("Y", "%F=URLS.CSV %L=1"), p, across, across, nullptr,
+                                 MergeFile::fromText(csv, MergeFormat::Csv)),
+                      want)
+                << name << " " << across << " across";
+        }
     }
 }
 
