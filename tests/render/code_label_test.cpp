@@ -54,7 +54,8 @@ std::vector<std::string> decodedRun(LabelDesign d, const PrinterProfile& p, long
 }
 
 TEST(CodeLabel, EveryGraphicsProfileRoundTripsSerialCodesOneAndTwoAcross) {
-    for (const char* name : {"epson-fx-9pin", "epson-lq-24pin", "ibm-proprinter"}) {
+    for (const char* name :
+         {"epson-fx-9pin", "epson-lq-24pin", "epson-lq-852", "epson-lq-866", "ibm-proprinter"}) {
         const PrinterProfile p = bundled(name);
         struct Case {
             const char* styles;
@@ -82,7 +83,8 @@ TEST(CodeLabel, MergedRecordsRoundTripOneAndTwoAcross) {
     std::string csv;
     for (const std::string& u : urls)
         csv += u + "\r\n";
-    for (const char* name : {"epson-fx-9pin", "epson-lq-24pin", "ibm-proprinter"}) {
+    for (const char* name :
+         {"epson-fx-9pin", "epson-lq-24pin", "epson-lq-852", "epson-lq-866", "ibm-proprinter"}) {
         const PrinterProfile p = bundled(name);
         for (int across : {1, 2}) {
             std::vector<std::string> want;

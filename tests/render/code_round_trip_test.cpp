@@ -12,7 +12,8 @@ namespace {
 const std::string kUrl = "https://tag.example/a/0042";
 
 TEST(CodeRoundTrip, EveryGraphicsProfileDecodesItsCodes) {
-    for (const char* name : {"epson-fx-9pin", "epson-lq-24pin", "ibm-proprinter"}) {
+    for (const char* name :
+         {"epson-fx-9pin", "epson-lq-24pin", "epson-lq-852", "epson-lq-866", "ibm-proprinter"}) {
         const PrinterProfile p = bundled(name);
         auto g = codeGraphicsFor(p);
         ASSERT_TRUE(g) << g.reason();
