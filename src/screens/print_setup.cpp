@@ -51,15 +51,23 @@ Asked askCountAndSave(FieldEditor& editor, LabelDesign& design, PrintRun& run) {
     }
 }
 
+// The run's merge file opened anew, for a check that reads it through before
+// the start; none when there is none or it cannot be opened.
+std::optional<MergeFile> reopenedMerge(const LabelDesign& design, const PrintRun& run) {
+    if (run.merge.directiveLine <= 0) return std::nullopt;
+    auto file = openMergeFile(run.merge.fileName, run.merge.skipsHeader, *design.table);
+    if (!file) return std::nullopt;
+    return std::move(*file);
+}
+
 // What the run's files hold that the table lacks: the label file's lines and
 // the merge file's records, read through once more.
 ReplacedChars runReplacements(const LabelDesign& design, const PrintRun& run) {
     ReplacedChars found;
     const CharTable& table = *design.table;
     addLabelReplacements(found, design, diskNameToText(design.fileName, table));
-    if (run.merge.directiveLine > 0)
-        if (auto again = openMergeFile(run.merge.fileName, run.merge.skipsHeader, table))
-            addMergeReplacements(found, std::move(*again), design, run.merge, run.merge.fileName);
+    if (auto again = reopenedMerge(design, run))
+        addMergeReplacements(found, std::move(*again), design, run.merge, run.merge.fileName);
     return found;
 }
 
@@ -160,11 +168,7 @@ bool openRunMerge(FieldEditor& editor, const LabelDesign& design, const PrintRun
 // and acknowledged, when a barcode of the run cannot be made.
 bool barcodesCanPrint(FieldEditor& editor, const LabelDesign& design, const PrintRun& run,
                       const PrinterProfile& profile) {
-    std::optional<MergeFile> again;
-    if (run.merge.directiveLine > 0)
-        if (auto file = openMergeFile(run.merge.fileName, run.merge.skipsHeader, *design.table))
-            again = std::move(*file);
-    LineFault fault = prescanBarcodes(design, run, profile, std::move(again));
+    LineFault fault = prescanBarcodes(design, run, profile, reopenedMerge(design, run));
     if (!fault.line) return true;
     Console& console = editor.console();
     std::string where = "Line " + std::to_string(fault.line);
@@ -184,11 +188,7 @@ bool barcodesCanPrint(FieldEditor& editor, const LabelDesign& design, const Prin
 // True to go on.
 bool serialsFitOrGoOn(FieldEditor& editor, const LabelDesign& design, const PrintRun& run,
                       const PrinterProfile& profile) {
-    auto cut = findCutSerial(design, run, profile, [&]() -> std::optional<MergeFile> {
-        auto reopened = openMergeFile(run.merge.fileName, run.merge.skipsHeader, *design.table);
-        if (!reopened) return std::nullopt;
-        return std::move(*reopened);
-    });
+    auto cut = findCutSerial(design, run, profile, [&] { return reopenedMerge(design, run); });
     if (!cut) return true;
     Console& console = editor.console();
     auto centred = [&](int row, const std::string& text) {
