@@ -1,11 +1,19 @@
 // Composing printed label lines as a print run does, without the terminal
-// or the device: lines per second for one and two across at several pitches.
+// or the device: lines per second for one and two across at several pitches,
+// and a serial-numbered Code 128 line: the library's encoding alone, the
+// modules read from it, and the row's bit images.
+#include "label/barcode_kind.h"
 #include "label/label_design.h"
+#include "print/barcode_line.h"
+#include "print/barcode_symbol.h"
 #include "print/compose.h"
+#include "profile/bit_image.h"
 #include "profile/printer_profile.h"
 
 #include <benchmark/benchmark.h>
+#include <zint.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -76,6 +84,76 @@ void prepareMergedLine(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(prepareMergedLine)->ArgName("across")->Arg(1)->Arg(2);
+
+// The data of asset tag n, as the example label gives it.
+int tagData(char (&data)[16], long n) {
+    return std::snprintf(data, sizeof data, "NPL-%06ld", n % 1000000);
+}
+
+// libzint alone: what every symbol costs before tagwell reads it.
+void zintEncode(benchmark::State& state) {
+    zint_symbol* symbol = ZBarcode_Create();
+    char data[16];
+    long n = 1;
+    for (auto _ : state) {
+        ZBarcode_Clear(symbol);
+        symbol->symbology = BARCODE_CODE128;
+        symbol->input_mode = DATA_MODE;
+        int length = tagData(data, n++);
+        benchmark::DoNotOptimize(
+            ZBarcode_Encode(symbol, reinterpret_cast<unsigned char*>(data), length));
+    }
+    ZBarcode_Delete(symbol);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(zintEncode);
+
+// The same through tagwell's encoder: the checks, libzint, the bars read.
+void encodeModules(benchmark::State& state) {
+    BarcodeEncoder encoder;
+    BarcodeModules modules;
+    char data[16];
+    long n = 1;
+    for (auto _ : state) {
+        int length = tagData(data, n++);
+        Status s = encoder.encode(
+            Symbology::Code128, std::string_view(data, static_cast<std::size_t>(length)), modules);
+        benchmark::DoNotOptimize(s);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(encodeModules);
+
+// The whole barcode of a row of the example asset tag: encoded, painted and
+// its three bands appended (about 1,000 bytes), one and two across.
+void appendBarcodeRow(benchmark::State& state) {
+    const PrinterProfile& p = profile();
+    const int across = static_cast<int>(state.range(0));
+    LabelDesign design;
+    design.lineCount = 6;
+    for (int k = 1; k <= 6; ++k)
+        design.line(k) = {"1", "Y", "", k == 3 ? "" : "LINE"};
+    design.line(2) = {"1", "Y", "#", "NPL-|000001|"};
+    BarcodeLine line;
+    BarcodeKind kind = **readBarcodeKind("#");
+    if (!line.prepare(barcodeSetup(design, 2, kind, *bitImageMode(p), p, across, 100000), p,
+                      PitchTable(p))) {
+        state.SkipWithError("the barcode line could not be prepared");
+        return;
+    }
+    std::string out;
+    char left[16], right[16];
+    long n = 1;
+    for (auto _ : state) {
+        out.clear();
+        std::string_view l(left, static_cast<std::size_t>(tagData(left, n++)));
+        std::optional<std::string> r;
+        if (across == 2) r.emplace(right, static_cast<std::size_t>(tagData(right, n++)));
+        benchmark::DoNotOptimize(line.append(out, l, r));
+    }
+    state.SetItemsProcessed(state.iterations() * across);
+}
+BENCHMARK(appendBarcodeRow)->ArgName("across")->Arg(1)->Arg(2);
 
 } // namespace
 

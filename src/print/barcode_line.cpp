@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -124,6 +125,20 @@ void BarcodeLine::planBands(int bars, int drawn) {
     // steps, one and a half dot rows less than a band) makes it, as the
     // first move, and every other move is ESC J.
     bands_.clear();
+    images_.clear();
+    paintedLeft_.valid = paintedRight_.valid = false;
+    const auto per = static_cast<std::size_t>(std::max(1, mode.bytesPerColumn()));
+    auto bandImage = [&](const Band& band) {
+        BandImage image;
+        unsigned char column[24] = {};
+        for (std::size_t k = 0; k < sizeof column; ++k)
+            column[k] = static_cast<unsigned char>(band.on[k % per]);
+        std::memcpy(image.ink, column, sizeof column);
+        for (std::size_t k = 0; k < images_.size(); ++k)
+            if (std::memcmp(images_[k].ink, image.ink, sizeof image.ink) == 0) return k;
+        images_.push_back(std::move(image));
+        return images_.size() - 1;
+    };
     const int dotHalves = 2 * mode.dotFeeds();
     const int bandHalves = 2 * mode.bandFeeds();
     const int eighth = mode.feedsPerInch() / 4;
@@ -146,6 +161,7 @@ void BarcodeLine::planBands(int bars, int drawn) {
             halfStep = false;
         }
         appendFeed(band.move, move / 2);
+        band.image = bandImage(band);
         bands_.push_back(std::move(band));
         if (last) break;
         pos = next;
@@ -179,14 +195,80 @@ Status BarcodeLine::check(std::string_view data) const {
     return encodeInto(data, left_);
 }
 
-void BarcodeLine::drawSymbol(const BarcodeModules& m, int base) const {
+namespace {
+
+// Room past the end of a band's columns for the last run's whole words.
+constexpr std::size_t kPaintSlack = 32;
+
+} // namespace
+
+namespace {
+
+// n bytes at p, the 24-byte pattern of words repeated: three words at a
+// time, up to 24 bytes past the end unless exact; the run painted next,
+// left to right, covers them. Runs begin at a column, so the pattern of a
+// 24-pin column's three bytes begins with its first.
+inline void paintRun(char* p, std::size_t n, const std::uint64_t* words, bool exact) {
+    std::size_t k = 0;
+    if (exact) {
+        for (; k + 24 <= n; k += 24)
+            std::memcpy(p + k, words, 24);
+        std::memcpy(p + k, words, n - k);
+        return;
+    }
+    do {
+        std::memcpy(p + k, words, 24);
+        k += 24;
+    } while (k < n);
+}
+
+constexpr std::uint64_t kWhite[3] = {};
+
+} // namespace
+
+void BarcodeLine::paint(std::size_t at, std::size_t n, bool ink, bool exact) const {
+    for (BandImage& image : images_)
+        paintRun(image.bytes.data() + at, n, ink ? image.ink : kWhite, exact);
+}
+
+std::size_t BarcodeLine::drawSymbol(const BarcodeModules& m, int base, std::size_t from,
+                                    Painted& painted) const {
     const auto per = static_cast<std::size_t>(setup_.mode.bytesPerColumn());
     const int bars = base + kQuietModules * x_;
+    auto inkStart = [&](const BarRun& run) {
+        return static_cast<std::size_t>(bars + run.start * x_) * per;
+    };
     // Each bar one column narrower than its modules: ink spreads.
-    for (const BarRun& run : m.bars) {
-        auto from = static_cast<std::size_t>(bars + run.start * x_) * per;
-        std::memset(full_.data() + from, 0xFF, static_cast<std::size_t>(run.width * x_ - 1) * per);
+    auto inkEnd = [&](const BarRun& run) {
+        return inkStart(run) + static_cast<std::size_t>(run.width * x_ - 1) * per;
+    };
+    std::size_t same = 0;
+    if (painted.valid && painted.base == base && painted.from == from)
+        while (same < m.bars.size() && same < painted.bars.size() &&
+               m.bars[same] == painted.bars[same])
+            ++same;
+    if (same == m.bars.size() && same == painted.bars.size())
+        return m.bars.empty() ? from : inkEnd(m.bars.back());
+    const std::size_t resume = same == 0 ? from : inkEnd(m.bars[same - 1]);
+    std::size_t at = resume;
+    for (BandImage& image : images_) {
+        char* p = image.bytes.data();
+        at = resume;
+        for (std::size_t k = same; k < m.bars.size(); ++k) {
+            const std::size_t start = inkStart(m.bars[k]);
+            const std::size_t end = inkEnd(m.bars[k]);
+            paintRun(p + at, start - at, kWhite, false);
+            paintRun(p + start, end - start, image.ink, k + 1 == m.bars.size());
+            at = end;
+        }
     }
+    painted.valid = true;
+    painted.base = base;
+    painted.from = from;
+    painted.bars.resize(same);
+    painted.bars.insert(painted.bars.end(), m.bars.begin() + static_cast<std::ptrdiff_t>(same),
+                        m.bars.end());
+    return at;
 }
 
 Status BarcodeLine::append(std::string& out, std::string_view left,
@@ -203,9 +285,15 @@ Status BarcodeLine::append(std::string& out, std::string_view left,
     // The columns of a whole band; a shorter band masks them.
     const auto perColumn = static_cast<std::size_t>(setup_.mode.bytesPerColumn());
     const auto width = static_cast<std::size_t>(columns);
-    full_.assign(width * perColumn, '\0');
-    drawSymbol(left_, leftBase);
-    if (right) drawSymbol(right_, rightBase);
+    for (BandImage& image : images_)
+        if (image.bytes.size() < width * perColumn + kPaintSlack)
+            image.bytes.resize(width * perColumn + kPaintSlack);
+    std::size_t painted = drawSymbol(left_, leftBase, 0, paintedLeft_);
+    if (right)
+        painted = drawSymbol(right_, rightBase, painted, paintedRight_);
+    else
+        paintedRight_.valid = false; // painted anew when it comes back
+    paint(painted, width * perColumn - painted, false);
 
     out += setup_.firstCodes;
     out += "\x1bU\x01";
@@ -239,17 +327,7 @@ void BarcodeLine::appendImage(std::string& out, std::size_t from, std::size_t to
     out += mode.command;
     out += static_cast<char>(columns & 0xFF);
     out += static_cast<char>(columns >> 8);
-    const std::size_t at = out.size();
-    out.append(full_, from * perColumn, columns * perColumn);
-    if (band.dots == mode.dots) return;
-    char* p = out.data() + at;
-    if (perColumn == 1) {
-        for (std::size_t k = 0; k < columns; ++k)
-            p[k] = static_cast<char>(p[k] & band.on[0]);
-        return;
-    }
-    for (std::size_t k = 0; k < columns * perColumn; ++k)
-        p[k] = static_cast<char>(p[k] & band.on[k % perColumn]);
+    out.append(images_[band.image].bytes, from * perColumn, columns * perColumn);
 }
 
 void BarcodeLine::appendText(std::string& out, int leftBase, const BarcodeModules* right,

@@ -74,9 +74,16 @@ class BarcodeLine {
 
   private:
     struct Band {
-        int dots = 0;     // dot rows printed, from the top
-        char on[3] = {};  // those dots in a column's bytes
-        std::string move; // the paper move after it
+        int dots = 0;          // dot rows printed, from the top
+        char on[3] = {};       // those dots in a column's bytes
+        std::string move;      // the paper move after it
+        std::size_t image = 0; // its columns in images_
+    };
+    // The columns of a band with the same dots, painted once for every band
+    // that has them. ink is a column's bytes for a bar, 8 columns of them.
+    struct BandImage {
+        std::uint64_t ink[3] = {};
+        std::string bytes;
     };
     Status encodeInto(std::string_view data, BarcodeModules& out) const;
     // The bands and moves over `bars` half steps, the dots over `drawn`.
@@ -84,8 +91,23 @@ class BarcodeLine {
     int symbolColumns(const BarcodeModules& m) const;
     // Where a symbol's quiet zone begins within its label, in columns.
     int symbolLeft(const BarcodeModules& m) const;
-    void drawSymbol(const BarcodeModules& m, int base) const;
-    // One image of the ink's columns from..to, the band's dot rows.
+    // What the images hold of one label's symbol, so that the next symbol
+    // is painted only from its first bar that differs.
+    struct Painted {
+        bool valid = false;
+        int base = 0;
+        std::size_t from = 0; // where the white before it begins, in bytes
+        std::vector<BarRun> bars;
+    };
+    // Paints the white from byte `from` and the symbol's bars into every
+    // image; returns where its last bar ends, in bytes. The last bar is
+    // painted to its last byte, so the symbol on its right stays whole.
+    std::size_t drawSymbol(const BarcodeModules& m, int base, std::size_t from,
+                           Painted& painted) const;
+    // Paints n bytes at byte `at` of every image, white or ink; up to 24
+    // bytes further unless exact.
+    void paint(std::size_t at, std::size_t n, bool ink, bool exact = false) const;
+    // One image command of columns from..to of a band.
     void appendImage(std::string& out, std::size_t from, std::size_t to, const Band& band) const;
     void appendText(std::string& out, int leftBase, const BarcodeModules* right,
                     int rightBase) const;
@@ -101,7 +123,8 @@ class BarcodeLine {
     bool text_ = false;
     mutable BarcodeEncoder encoder_;
     mutable BarcodeModules left_, right_;
-    mutable std::string full_; // a whole band's columns, every dot of the bars
+    mutable std::vector<BandImage> images_;
+    mutable Painted paintedLeft_, paintedRight_;
 };
 
 // The setup of line n (a barcode of that kind) as the design stands.

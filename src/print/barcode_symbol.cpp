@@ -3,7 +3,10 @@
 #include <zint.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <tuple>
 
 namespace tagwell {
 
@@ -63,6 +66,9 @@ std::pair<std::size_t, std::size_t> eanLengths(Symbology symbology) {
     }
 }
 
+constexpr int kMostModules = static_cast<int>(sizeof zint_symbol::encoded_data[0]) * 8;
+static_assert(kMostModules == 64 * std::tuple_size_v<decltype(BarcodeModules::bits)>);
+
 } // namespace
 
 Status checkBarcodeData(Symbology symbology, std::string_view data) {
@@ -102,6 +108,54 @@ Status checkBarcodeData(Symbology symbology, std::string_view data) {
     return {};
 }
 
+namespace {
+
+// The bars of a row of modules, a bit each, the first the lowest.
+void readBars(const unsigned char* row, int width, BarcodeModules& out) {
+    // The words of this symbol and of the one before; past both, all white.
+    const auto words =
+        static_cast<std::size_t>((std::clamp(out.width, width, kMostModules) + 63) / 64);
+    std::array<std::uint64_t, 18> bits;
+    for (std::size_t w = 0; w < words; ++w) {
+        bits[w] = 0;
+        for (std::size_t b = 0; b < 8; ++b)
+            bits[w] |= static_cast<std::uint64_t>(row[8 * w + b]) << (8 * b);
+        const int left = width - 64 * static_cast<int>(w);
+        if (left < 64) bits[w] &= left > 0 ? (std::uint64_t{1} << left) - 1 : 0;
+    }
+    // The bars before the first module that differs from the symbol before
+    // stay; a serial number changes only the last few characters.
+    int differs = kMostModules;
+    for (std::size_t w = 0; w < words; ++w)
+        if (std::uint64_t d = bits[w] ^ out.bits[w]; d != 0) {
+            differs = 64 * static_cast<int>(w) + std::countr_zero(d);
+            break;
+        }
+    std::copy_n(bits.begin(), words, out.bits.begin());
+    while (!out.bars.empty() && out.bars.back().start + out.bars.back().width >= differs)
+        out.bars.pop_back();
+    // From the white after the last bar kept: each change between ink and
+    // white, 64 modules at a time, found by counting trailing zeros.
+    const int from = out.bars.empty() ? 0 : out.bars.back().start + out.bars.back().width;
+    bool ink = false;
+    int start = 0;
+    for (int at = from & ~63; differs < kMostModules && at < width; at += 64) {
+        std::uint64_t word = bits[static_cast<std::size_t>(at / 64)];
+        if (at < from) word &= ~((std::uint64_t{1} << (from - at)) - 1);
+        std::uint64_t changes = word ^ ((word << 1) | (ink ? 1 : 0));
+        for (; changes != 0; changes &= changes - 1) {
+            const int c = at + std::countr_zero(changes);
+            if (ink) out.bars.push_back({start, c - start});
+            start = c;
+            ink = !ink;
+        }
+        ink = (word >> 63) != 0;
+    }
+    if (ink) out.bars.push_back({start, width - start});
+}
+
+} // namespace
+
 void BarcodeEncoder::Deleter::operator()(zint_symbol* s) const {
     ZBarcode_Delete(s);
 }
@@ -126,17 +180,7 @@ Status BarcodeEncoder::encode(Symbology symbology, std::string_view data, Barcod
     if (error >= ZINT_ERROR || s->rows < 1)
         return fail(std::string(symbologyName(symbology)) + ": " + s->errtxt);
     // Every row of a linear symbol is the same; the first is the symbol.
-    out.bars.clear();
-    const unsigned char* row = s->encoded_data[0];
-    int start = -1;
-    for (int c = 0; c <= s->width; ++c) {
-        bool ink = c < s->width && ((row[c >> 3] >> (c & 7)) & 1);
-        if (ink && start < 0) start = c;
-        if (!ink && start >= 0) {
-            out.bars.push_back({start, c - start});
-            start = -1;
-        }
-    }
+    readBars(s->encoded_data[0], std::clamp(s->width, 0, kMostModules), out);
     out.width = s->width;
     out.text.assign(reinterpret_cast<const char*>(s->text));
     return {};

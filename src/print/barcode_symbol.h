@@ -6,6 +6,7 @@
 #include "base/result.h"
 #include "label/barcode_kind.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +28,9 @@ struct BarcodeModules {
     int width = 0;            // modules from the first bar to the end of the last
     std::vector<BarRun> bars; // left to right
     std::string text;         // as printed under the bars (check digits added)
+    // The modules as bits, the first the lowest: the next symbol encoded
+    // into these modules is read again only from where it differs.
+    std::array<std::uint64_t, 18> bits{};
 };
 
 // Keeps one libzint symbol, so that a run encodes without allocating.

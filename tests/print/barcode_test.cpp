@@ -294,6 +294,79 @@ TEST(BarcodeLine, EachLabelOfARowCarriesItsOwnSerial) {
         }
 }
 
+// A symbol encoded over the one before (a run's next serial or record) has
+// the modules of one encoded afresh: longer, shorter, another code set.
+TEST(BarcodeSymbol, EncodedOverTheOneBeforeItIsTheSameAsAfresh) {
+    const struct {
+        Symbology symbology;
+        std::vector<const char*> data;
+    } runs[] = {
+        {Symbology::Code128,
+         {"NPL-000098", "NPL-000099", "NPL-000100", "NPL-0001000", "AB", "ABCDEFGHIJKLMNOPQR", "A",
+          "0001", "0002", "1001", "A1"}},
+        {Symbology::Code39, {"ABC-12", "ABC-13", "A", "ABCDEFGH", "ABCDEFGI"}},
+        {Symbology::Ean13, {"400638133393", "400638133394", "000000000000"}},
+        {Symbology::Interleaved2of5, {"1234", "123456", "12", "99999999"}},
+    };
+    for (const auto& run : runs) {
+        BarcodeEncoder encoder;
+        BarcodeModules reused;
+        for (const char* data : run.data) {
+            BarcodeEncoder fresh;
+            BarcodeModules expected;
+            ASSERT_TRUE(fresh.encode(run.symbology, data, expected).ok()) << data;
+            ASSERT_TRUE(encoder.encode(run.symbology, data, reused).ok()) << data;
+            EXPECT_EQ(reused.width, expected.width) << data;
+            EXPECT_EQ(reused.bars, expected.bars) << data;
+            EXPECT_EQ(reused.text, expected.text) << data;
+        }
+    }
+}
+
+// A line that goes on painting over the row before prints every row with
+// the bytes of a line made for that row alone: one and two across (a row
+// with only the left label between), centred or not, symbols that grow and
+// shrink, on each graphics profile.
+TEST(BarcodeLine, EveryRowPrintsAsIfItWereTheFirst) {
+    struct Row {
+        const char* left;
+        std::optional<std::string> right;
+    };
+    const std::vector<Row> rows = {
+        {"NPL-00001", "NPL-00002"}, {"NPL-00003", "NPL-00004"},
+        {"NPL-00099", "NPL-00100"}, {"NPL-00101", std::nullopt},
+        {"NPL-00103", "NPL-00104"}, {"AB", "ABCDEFGHIJ"},
+        {"ABCDEFGHIJ", "AB"},       {"AB", "AB"},
+        {"0001", std::nullopt},     {"0002", std::nullopt},
+        {"ABCDEFGHIJ", "0003"},
+    };
+    for (const char* file : {"epson-fx-9pin.cfg", "epson-lq-24pin.cfg", "ibm-proprinter.cfg"}) {
+        PrinterProfile profile = bundled(file);
+        BitImageMode mode = *bitImageMode(profile);
+        for (const char* centre : {"Y", "N"})
+            for (const char* styles : {"#", "#_"}) {
+                SCOPED_TRACE(std::string(file) + ", centred " + centre + ", " + styles);
+                LabelDesign d = barcodeLabel(6, 2, 2, styles);
+                d.line(2).center = centre;
+                BarcodeKind kind = **readBarcodeKind(styles);
+                auto made = [&] {
+                    BarcodeLine line;
+                    EXPECT_TRUE(line.prepare(barcodeSetup(d, 2, kind, mode, profile, 2, 2), profile,
+                                             PitchTable(profile))
+                                    .ok());
+                    return line;
+                };
+                BarcodeLine reused = made();
+                for (const Row& row : rows) {
+                    std::string again, alone;
+                    ASSERT_TRUE(reused.append(again, row.left, row.right).ok()) << row.left;
+                    ASSERT_TRUE(made().append(alone, row.left, row.right).ok()) << row.left;
+                    EXPECT_EQ(again, alone) << row.left << " " << row.right.value_or("-");
+                }
+            }
+    }
+}
+
 TEST(BarcodeLine, RefusedWhenItDoesNotFitOrHasNoRoom) {
     PrinterProfile nine = bundled("epson-fx-9pin.cfg");
     struct Case {
