@@ -159,8 +159,8 @@ std::unique_ptr<OutputDevice> openOutputDevice(DeviceCheck c) {
     struct stat st {};
     const bool regular = ::fstat(c.fd_.get(), &st) == 0 && S_ISREG(st.st_mode);
     // A file is created anew: an existing one loses its contents now. An
-    // empty one is left alone: on ext4 a truncation makes the closing wait
-    // to start writing the whole file out.
+    // empty one is left alone: on ext4 a truncation makes the closing start
+    // writing the whole file out.
     if (regular && t.file && st.st_size > 0) {
         if (::ftruncate(c.fd_.get(), 0) != 0)
             throw DeviceError("output device " + c.name_ + ": " + errnoText());

@@ -200,10 +200,6 @@ namespace {
 // Room past the end of a band's columns for the last run's whole words.
 constexpr std::size_t kPaintSlack = 32;
 
-} // namespace
-
-namespace {
-
 // n bytes at p, the 24-byte pattern of words repeated: three words at a
 // time, up to 24 bytes past the end unless exact; the run painted next,
 // left to right, covers them. Runs begin at a column, so the pattern of a
@@ -225,11 +221,6 @@ inline void paintRun(char* p, std::size_t n, const std::uint64_t* words, bool ex
 constexpr std::uint64_t kWhite[3] = {};
 
 } // namespace
-
-void BarcodeLine::paint(std::size_t at, std::size_t n, bool ink, bool exact) const {
-    for (BandImage& image : images_)
-        paintRun(image.bytes.data() + at, n, ink ? image.ink : kWhite, exact);
-}
 
 std::size_t BarcodeLine::drawSymbol(const BarcodeModules& m, int base, std::size_t from,
                                     Painted& painted) const {
@@ -282,7 +273,7 @@ Status BarcodeLine::append(std::string& out, std::string_view left,
         return base + (kQuietModules + m.width) * x_;
     };
     const int columns = right ? end(right_, rightBase) : end(left_, leftBase);
-    // The columns of a whole band; a shorter band masks them.
+    // The columns of a whole band, in an image for each set of dots.
     const auto perColumn = static_cast<std::size_t>(setup_.mode.bytesPerColumn());
     const auto width = static_cast<std::size_t>(columns);
     for (BandImage& image : images_)
@@ -293,7 +284,8 @@ Status BarcodeLine::append(std::string& out, std::string_view left,
         painted = drawSymbol(right_, rightBase, painted, paintedRight_);
     else
         paintedRight_.valid = false; // painted anew when it comes back
-    paint(painted, width * perColumn - painted, false);
+    for (BandImage& image : images_)
+        paintRun(image.bytes.data() + painted, width * perColumn - painted, kWhite, false);
 
     out += setup_.firstCodes;
     out += "\x1bU\x01";

@@ -104,9 +104,6 @@ class BarcodeLine {
     // painted to its last byte, so the symbol on its right stays whole.
     std::size_t drawSymbol(const BarcodeModules& m, int base, std::size_t from,
                            Painted& painted) const;
-    // Paints n bytes at byte `at` of every image, white or ink; up to 24
-    // bytes further unless exact.
-    void paint(std::size_t at, std::size_t n, bool ink, bool exact = false) const;
     // One image command of columns from..to of a band.
     void appendImage(std::string& out, std::size_t from, std::size_t to, const Band& band) const;
     void appendText(std::string& out, int leftBase, const BarcodeModules* right,

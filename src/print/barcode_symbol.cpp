@@ -115,7 +115,7 @@ void readBars(const unsigned char* row, int width, BarcodeModules& out) {
     // The words of this symbol and of the one before; past both, all white.
     const auto words =
         static_cast<std::size_t>((std::clamp(out.width, width, kMostModules) + 63) / 64);
-    std::array<std::uint64_t, 18> bits;
+    decltype(BarcodeModules::bits) bits;
     for (std::size_t w = 0; w < words; ++w) {
         bits[w] = 0;
         for (std::size_t b = 0; b < 8; ++b)
