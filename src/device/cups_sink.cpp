@@ -102,7 +102,7 @@ class CupsSink : public ByteSink {
     }
 
     Result<std::size_t> write(std::string_view bytes) override {
-        if (!oneJob_ && job_.size() >= kJobLimit) {
+        if (!oneJob_ && format_ == CUPS_FORMAT_RAW && job_.size() >= kJobLimit) {
             if (Status done = finish(); !done) return fail(done.reason());
         }
         if (!jobId_) {
@@ -140,6 +140,7 @@ class CupsSink : public ByteSink {
     void setJobTitle(const std::string& title) override { title_ = title; }
     bool hasJobs() const override { return true; }
     void setOneJob() override { oneJob_ = true; }
+    void setDocumentFormat(const std::string& mime) override { format_ = mime; }
 
   private:
     // Opens a new job and feeds it what an earlier attempt of the job had
@@ -154,7 +155,7 @@ class CupsSink : public ByteSink {
             return fail(why);
         }
         jobId_ = id;
-        if (cupsStartDocument(http_.get(), dest_.c_str(), jobId_, "labels", CUPS_FORMAT_RAW, 1) !=
+        if (cupsStartDocument(http_.get(), dest_.c_str(), jobId_, "labels", format_.c_str(), 1) !=
             HTTP_STATUS_CONTINUE)
             return fail(drop("the print job could not be started"));
         if (!job_.empty() &&
@@ -183,6 +184,7 @@ class CupsSink : public ByteSink {
     std::string job_; // what the open job has taken so far, for a retry
     std::size_t jobBytes_ = 0;
     bool oneJob_ = false;
+    std::string format_ = CUPS_FORMAT_RAW;
 };
 
 // The queue's name as the server spells it, asked over our own connection

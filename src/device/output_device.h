@@ -35,6 +35,10 @@ class ByteSink {
     // For a run that is never retried: one job to the end, neither cut at a
     // size nor kept for a retry.
     virtual void setOneJob() {}
+    // The jobs from now on carry a document of this MIME type
+    // ("application/pdf") for the server's filters, instead of raw bytes
+    // for the printer; such a document is never cut into several jobs.
+    virtual void setDocumentFormat(const std::string&) {}
     // A row begins at this offset of the stream (bytes taken so far plus
     // those still queued): where a device that cannot keep a whole job goes
     // on from after it lost its connection.
@@ -111,6 +115,9 @@ class OutputDevice {
     bool hasJobs() const { return sink_->hasJobs(); }
     // Everything up to close() is one job; for callers that never retry.
     void setOneJob() { sink_->setOneJob(); }
+    // Jobs of a document format other than raw (a print server's filters
+    // make the printer's language of it).
+    void setDocumentFormat(const std::string& mime) { sink_->setDocumentFormat(mime); }
     // The bytes sent from now on begin a row.
     void markRow() { sink_->markRow(delivered_ + pending()); }
     // Ends the stream; the failure names what was sent and never delivered,

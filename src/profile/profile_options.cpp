@@ -35,6 +35,22 @@ const std::vector<ProfileKey>& keyTable() {
                       "24 dots), /027/076 (ESC L, 120 dpi, 8 dots)"},
         {"Head", "the needles of the print head, 9 or 24: ESC J and the dot rows go in 1/216 "
                  "inch on 9, in 1/180 inch on 24"},
+        // Page printers: labels drawn as PDF pages (sheets or a roll).
+        {"Page printer", "yes: a page printer, driven through PDF (sheets on an office printer, "
+                         "a thermal printer's roll); the pitch and style codes are not sent"},
+        {"Page size", "Letter, A4, W x H in inches or mm (\"4 x 6 in\"), or roll: a page a row "
+                      "of labels (the default)"},
+        {"Labels down", "rows of labels on a sheet (default 1)"},
+        {"Label height", "a label's height, in inches or mm (default: the row pitch)"},
+        {"Row gap", "between rows of labels down a sheet, in inches or mm (default 0)"},
+        {"Top margin", "from the page's top edge to the first row, in inches or mm (default 0)"},
+        {"Left margin", "from the page's left edge to the first label, in inches or mm (default "
+                        "0)"},
+        {"Printer resolution", "the page printer's dots per inch (203, 300, 600): codes drawn in "
+                               "whole dots"},
+        {"Style looks", "what each style letter looks like on a page: \"A condensed, E bold, F "
+                        "double width, D italic underline\" (bold, italic, underline, double "
+                        "width, double height, condensed, plain)"},
     };
     return keys;
 }

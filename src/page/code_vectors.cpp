@@ -1,0 +1,102 @@
+#include "page/code_vectors.h"
+
+#include <zint.h>
+
+#include <cmath>
+#include <memory>
+
+namespace tagwell {
+
+namespace {
+
+int zintBarcode(Symbology s) {
+    switch (s) {
+    case Symbology::Code128: return BARCODE_CODE128;
+    case Symbology::Code39: return BARCODE_CODE39;
+    case Symbology::Ean13:
+    case Symbology::Ean8: return BARCODE_EANX;
+    case Symbology::UpcA: return BARCODE_UPCA;
+    case Symbology::Interleaved2of5: return BARCODE_C25INTER;
+    }
+    return BARCODE_CODE128;
+}
+
+bool isEanUpc(const CodeSpec& spec) {
+    return spec.symbology &&
+           (*spec.symbology == Symbology::Ean13 || *spec.symbology == Symbology::Ean8 ||
+            *spec.symbology == Symbology::UpcA);
+}
+
+// The symbologies' quiet zones in modules, left and right.
+std::pair<int, int> quietZones(const CodeSpec& spec) {
+    if (!spec.symbology) return spec.matrix == CodeKind::qr ? std::pair{4, 4} : std::pair{1, 1};
+    switch (*spec.symbology) {
+    case Symbology::Ean13: return {11, 7};
+    case Symbology::Ean8: return {7, 7};
+    case Symbology::UpcA: return {9, 9};
+    default: return {10, 10};
+    }
+}
+
+constexpr double kMmPerInch = 25.4;
+
+} // namespace
+
+double snapToDots(double inches, std::optional<int> dpi) {
+    if (!dpi) return inches;
+    return std::round(inches * *dpi) / *dpi;
+}
+
+double nominalModule(const CodeSpec& spec, std::optional<int> dpi) {
+    double x = 0.5 / kMmPerInch;
+    if (spec.symbology) x = isEanUpc(spec) ? 0.33 / kMmPerInch : 0.010;
+    if (!dpi) return x;
+    return std::max(1.0, std::round(x * *dpi)) / *dpi;
+}
+
+Result<CodeVectors> codeVectors(const CodeSpec& spec, std::string_view data) {
+    if (data.empty()) return fail("no data to encode");
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> sym(ZBarcode_Create(), ZBarcode_Delete);
+    if (!sym) return fail("out of memory");
+    sym->input_mode = DATA_MODE;
+    sym->show_hrt = 0;
+    // The quiet zones are ours (added below), so the rectangles start at
+    // the first bar.
+    sym->output_options = BARCODE_NO_QUIET_ZONES;
+    if (spec.symbology) {
+        sym->symbology = zintBarcode(*spec.symbology);
+        sym->option_1 = -1;
+        // The guards' descent, in modules, is part of the height asked for.
+        const double descent = isEanUpc(spec) ? 5 : 0;
+        sym->guard_descent = static_cast<float>(descent);
+        sym->height = static_cast<float>(std::max(1.0, spec.barModules - descent));
+    } else if (spec.matrix == CodeKind::qr) {
+        sym->symbology = BARCODE_QRCODE;
+        const std::string_view levels = "LMQH";
+        std::size_t at = levels.find(spec.level);
+        if (at == std::string_view::npos) return fail("QR level must be L, M, Q or H");
+        sym->option_1 = static_cast<int>(at) + 1;
+    } else {
+        sym->symbology = BARCODE_DATAMATRIX;
+        sym->option_3 = DM_SQUARE;
+    }
+    int rc = ZBarcode_Encode_and_Buffer_Vector(sym.get(),
+                                               reinterpret_cast<const unsigned char*>(data.data()),
+                                               static_cast<int>(data.size()), 0);
+    if (rc >= ZINT_ERROR) return fail(sym->errtxt);
+    // zint draws a module 2 units wide at scale 1.
+    const double unit = 2.0 * static_cast<double>(sym->scale);
+    auto [left, right] = quietZones(spec);
+    CodeVectors out;
+    out.quiet = left;
+    for (const zint_vector_rect* r = sym->vector->rectangles; r; r = r->next) {
+        if (r->colour > 0 && r->colour != 7) continue; // white or a colour: nothing to print
+        out.rects.push_back({left + r->x / unit, (spec.symbology ? 0 : left) + r->y / unit,
+                             r->width / unit, r->height / unit});
+    }
+    out.width = left + sym->vector->width / unit + right;
+    out.height = sym->vector->height / unit + (spec.symbology ? 0 : left + right);
+    return out;
+}
+
+} // namespace tagwell
