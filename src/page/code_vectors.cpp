@@ -1,5 +1,7 @@
 #include "page/code_vectors.h"
 
+#include "print/barcode_symbol.h"
+
 #include <zint.h>
 
 #include <cmath>
@@ -8,18 +10,6 @@
 namespace tagwell {
 
 namespace {
-
-int zintBarcode(Symbology s) {
-    switch (s) {
-    case Symbology::Code128: return BARCODE_CODE128;
-    case Symbology::Code39: return BARCODE_CODE39;
-    case Symbology::Ean13:
-    case Symbology::Ean8: return BARCODE_EANX;
-    case Symbology::UpcA: return BARCODE_UPCA;
-    case Symbology::Interleaved2of5: return BARCODE_C25INTER;
-    }
-    return BARCODE_CODE128;
-}
 
 bool isEanUpc(const CodeSpec& spec) {
     return spec.symbology &&
@@ -64,7 +54,7 @@ Result<CodeVectors> codeVectors(const CodeSpec& spec, std::string_view data) {
     // the first bar.
     sym->output_options = BARCODE_NO_QUIET_ZONES;
     if (spec.symbology) {
-        sym->symbology = zintBarcode(*spec.symbology);
+        sym->symbology = zintSymbology(*spec.symbology);
         sym->option_1 = -1;
         // The guards' descent, in modules, is part of the height asked for.
         const double descent = isEanUpc(spec) ? 5 : 0;

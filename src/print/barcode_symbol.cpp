@@ -10,8 +10,6 @@
 
 namespace tagwell {
 
-namespace {
-
 int zintSymbology(Symbology symbology) {
     switch (symbology) {
     case Symbology::Code128: return BARCODE_CODE128;
@@ -23,6 +21,8 @@ int zintSymbology(Symbology symbology) {
     }
     return BARCODE_CODE128;
 }
+
+namespace {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';

@@ -54,6 +54,9 @@ class BarcodeEncoder {
     std::unique_ptr<zint_symbol, Deleter> symbol_;
 };
 
+// libzint's number of the symbology (BARCODE_EANX for EAN-13 and EAN-8).
+int zintSymbology(Symbology symbology);
+
 // What a symbology refuses before encoding: a character it cannot carry
 // (named, with its place from 1), a length it does not take, an odd digit
 // count for Interleaved 2 of 5. Empty data is refused by every symbology.
