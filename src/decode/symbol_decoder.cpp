@@ -157,6 +157,24 @@ void scanZbar(Zbar& z, const GrayImage& image, std::vector<DecodedSymbol>& out) 
     z.zbar_image_scanner_destroy(scanner);
 }
 
+// libdmtx's message in UTF-8: it skips an ECI's codeword and gives its
+// number as a byte, so a leading 26 is ECI 26 (UTF-8 follows); without an
+// ECI the bytes are ISO 8859-1.
+std::string dmtxText(const unsigned char* bytes, std::size_t n) {
+    if (n > 0 && bytes[0] == 26)
+        return std::string(reinterpret_cast<const char*>(bytes) + 1, n - 1);
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (bytes[i] < 0x80) {
+            out += static_cast<char>(bytes[i]);
+            continue;
+        }
+        out += static_cast<char>(0xC0 | (bytes[i] >> 6));
+        out += static_cast<char>(0x80 | (bytes[i] & 0x3F));
+    }
+    return out;
+}
+
 void scanDmtx(Dmtx& d, const GrayImage& image, std::vector<DecodedSymbol>& out) {
     // libdmtx reads the pixels in place and never writes them.
     auto* pixels = const_cast<unsigned char*>(image.pixels.data());
@@ -171,8 +189,8 @@ void scanDmtx(Dmtx& d, const GrayImage& image, std::vector<DecodedSymbol>& out) 
                 DecodedSymbol s;
                 s.decoded = true;
                 s.kind = "Data Matrix";
-                s.data.assign(reinterpret_cast<const char*>(msg->output),
-                              static_cast<std::size_t>(std::max(0, msg->outputIdx)));
+                s.data =
+                    dmtxText(msg->output, static_cast<std::size_t>(std::max(0, msg->outputIdx)));
                 out.push_back(std::move(s));
                 d.dmtxMessageDestroy(&msg);
             }

@@ -21,7 +21,7 @@ struct GrayImage {
 struct DecodedSymbol {
     bool decoded = false;
     std::string kind; // "QR code", "Data Matrix", "Code 128", "EAN-13", ...
-    std::string data; // as the decoder gives it (UTF-8 for QR codes)
+    std::string data; // in UTF-8
 };
 
 enum class Decoders : unsigned { zbar = 1, dmtx = 2, both = 3 };

@@ -88,6 +88,7 @@ Status BarcodeLine::prepare(const BarcodeSetup& setup, const PrinterProfile& pro
     }
     const BitImageMode& mode = setup.mode;
     x_ = barcodeModuleColumns(mode.dpi);
+    strikeTwice_ = mode.head != 24 && setup.strikeTwice;
     labelColumns_ = static_cast<int>(std::lround(profile.stock.width * mode.dpi));
     text_ = setup.kind.textUnder;
     const int first = setup.block.first;
@@ -160,7 +161,7 @@ void BarcodeLine::planBands(int bars, int drawn) {
             move -= eighth;
             halfStep = false;
         }
-        appendFeed(band.move, move / 2);
+        appendFeed(band.move, move / 2 - (strikeTwice_ ? 1 : 0));
         band.image = bandImage(band);
         bands_.push_back(std::move(band));
         if (last) break;
@@ -169,7 +170,8 @@ void BarcodeLine::planBands(int bars, int drawn) {
 }
 
 int BarcodeLine::symbolColumns(const BarcodeModules& m) const {
-    return (m.width + 2 * kQuietModules) * x_;
+    const QuietZone q = quietZone(setup_.kind.symbology);
+    return (q.left + m.width + q.right) * x_;
 }
 
 int BarcodeLine::symbolLeft(const BarcodeModules& m) const {
@@ -225,7 +227,7 @@ constexpr std::uint64_t kWhite[3] = {};
 std::size_t BarcodeLine::drawSymbol(const BarcodeModules& m, int base, std::size_t from,
                                     Painted& painted) const {
     const auto per = static_cast<std::size_t>(setup_.mode.bytesPerColumn());
-    const int bars = base + kQuietModules * x_;
+    const int bars = base + quietZone(setup_.kind.symbology).left * x_;
     auto inkStart = [&](const BarRun& run) {
         return static_cast<std::size_t>(bars + run.start * x_) * per;
     };
@@ -270,7 +272,7 @@ Status BarcodeLine::append(std::string& out, std::string_view left,
     const int leftBase = symbolLeft(left_);
     const int rightBase = right ? rightStart_ + symbolLeft(right_) : 0;
     auto end = [&](const BarcodeModules& m, int base) {
-        return base + (kQuietModules + m.width) * x_;
+        return base + (quietZone(setup_.kind.symbology).left + m.width) * x_;
     };
     const int columns = right ? end(right_, rightBase) : end(left_, leftBase);
     // The columns of a whole band, in an image for each set of dots.
@@ -288,18 +290,7 @@ Status BarcodeLine::append(std::string& out, std::string_view left,
         paintRun(image.bytes.data() + painted, width * perColumn - painted, kWhite, false);
 
     out += setup_.firstCodes;
-    out += "\x1bU\x01";
-    for (std::size_t b = 0; b < bands_.size(); ++b) {
-        const Band& band = bands_[b];
-        out += '\r';
-        // Two across, each label's symbol is an image of its own, the
-        // right one starting where the left one ends: at the right label.
-        const std::size_t split = right ? static_cast<std::size_t>(rightStart_) : width;
-        appendImage(out, 0, split, band);
-        if (right) appendImage(out, split, width, band);
-        if (b + 1 == bands_.size()) out += std::string_view("\x1bU\0", 3);
-        out += band.move;
-    }
+    appendBands(out, width, right.has_value());
     // Back to the left margin, where the next line begins: ESC J leaves the
     // head where the last image ended.
     out += '\r';
@@ -309,6 +300,26 @@ Status BarcodeLine::append(std::string& out, std::string_view left,
     else
         out += setup_.lastSpacing;
     return {};
+}
+
+void BarcodeLine::appendBands(std::string& out, std::size_t width, bool right) const {
+    out += "\x1bU\x01";
+    for (std::size_t b = 0; b < bands_.size(); ++b) {
+        const Band& band = bands_[b];
+        out += '\r';
+        // Two across, each label's symbol is an image of its own, the
+        // right one starting where the left one ends: at the right label.
+        const std::size_t split = right ? static_cast<std::size_t>(rightStart_) : width;
+        for (int strike = 0; strike < (strikeTwice_ ? 2 : 1); ++strike) {
+            // 1/216 inch lower: the second strike fills the dots a worn
+            // ribbon leaves out of a one-column bar.
+            if (strike == 1) out += "\r\x1bJ\x01";
+            appendImage(out, 0, split, band);
+            if (right) appendImage(out, split, width, band);
+        }
+        if (b + 1 == bands_.size()) out += std::string_view("\x1bU\0", 3);
+        out += band.move;
+    }
 }
 
 void BarcodeLine::appendImage(std::string& out, std::size_t from, std::size_t to,
@@ -332,10 +343,11 @@ void BarcodeLine::appendText(std::string& out, int leftBase, const BarcodeModule
     std::string field(table_.fieldSize(pitch, two ? 2 : 1), ' ');
     const auto rightAt = static_cast<std::size_t>(table_.labelAt(pitch, 1));
     const double cpi = cpi_[static_cast<std::size_t>(pitch)];
-    // Centred under its symbol, within its label.
+    // Centred under its bars, within its label.
     auto place = [&](const BarcodeModules& m, int base, std::size_t labelStart) {
         const std::string& t = m.text;
-        double middle = (base + symbolColumns(m) / 2.0) * cpi / setup_.mode.dpi;
+        const double bars = quietZone(setup_.kind.symbology).left + m.width / 2.0;
+        double middle = (base + bars * x_) * cpi / setup_.mode.dpi;
         long at = std::lround(middle - static_cast<double>(t.size()) / 2);
         long room = static_cast<long>(width) - static_cast<long>(t.size());
         at = std::clamp(at, 0L, std::max(0L, room));

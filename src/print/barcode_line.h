@@ -23,7 +23,6 @@ struct LabelDesign;
 // The narrowest bar (X) in columns: at least 0.42 mm, and 2 columns at the
 // least, since each bar prints one column narrower than its modules.
 int barcodeModuleColumns(int dpi);
-inline constexpr int kQuietModules = 10; // white on either side, in X
 
 // The barcode's data for a label: the text with its first serial field
 // written as value zero-padded to the width between the bars (a value that
@@ -57,6 +56,7 @@ struct BarcodeSetup {
     ControlCode eighthLine;       // the profile's 1/8-inch spacing, for the half step
     ControlCode lastSpacing;      // that of the last line taken, in force after the block
     std::array<bool, 12> sixth{}; // line n (from 1) at [n - 1] is spaced 1/6 inch
+    bool strikeTwice = true;      // each band again 1/216 inch lower (9-pin heads)
 };
 
 class BarcodeLine {
@@ -104,6 +104,9 @@ class BarcodeLine {
     // painted to its last byte, so the symbol on its right stays whole.
     std::size_t drawSymbol(const BarcodeModules& m, int base, std::size_t from,
                            Painted& painted) const;
+    // Every band of the painted images, width columns, in one direction;
+    // right: two labels across.
+    void appendBands(std::string& out, std::size_t width, bool right) const;
     // One image command of columns from..to of a band.
     void appendImage(std::string& out, std::size_t from, std::size_t to, const Band& band) const;
     void appendText(std::string& out, int leftBase, const BarcodeModules* right,
@@ -114,6 +117,7 @@ class BarcodeLine {
     std::array<float, 9> cpi_{};
     std::array<ControlCode, 9> selectCodes_{};
     int x_ = 2;
+    bool strikeTwice_ = false;
     int labelColumns_ = 420;
     int rightStart_ = 432; // where the right label begins, in columns
     std::vector<Band> bands_;

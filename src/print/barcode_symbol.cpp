@@ -154,7 +154,49 @@ void readBars(const unsigned char* row, int width, BarcodeModules& out) {
     if (ink) out.bars.push_back({start, width - start});
 }
 
+// zint draws Code 39's wide elements two modules wide (Interleaved 2 of 5's
+// three). The specification asks at least 2.2 times the narrow at an X
+// under 0.508 mm, measured on paper: after the bar reduction a space of 2
+// measures less than 2. Three modules keep it above 2.2 on every head.
+constexpr int kWideModules = 3;
+
+// The row with every run of two modules (a wide element: bars and spaces
+// alternate, so each run is one element) made kWideModules wide; the new
+// width, or -1 when it no longer fits the row.
+int widened(const unsigned char* row, int width, unsigned char* out) {
+    std::fill_n(out, sizeof zint_symbol::encoded_data[0], 0);
+    auto bit = [&](int c) { return ((row[c >> 3] >> (c & 7)) & 1) != 0; };
+    int to = 0;
+    for (int c = 0; c < width;) {
+        const bool ink = bit(c);
+        int run = 1;
+        while (c + run < width && bit(c + run) == ink)
+            ++run;
+        const int n = run == 2 ? kWideModules : run;
+        if (to + n > kMostModules) return -1;
+        if (ink)
+            for (int k = to; k < to + n; ++k)
+                out[k >> 3] = static_cast<unsigned char>(out[k >> 3] | (1u << (k & 7)));
+        to += n;
+        c += run;
+    }
+    return to;
+}
+
 } // namespace
+
+bool hasWideElements(Symbology symbology) {
+    return symbology == Symbology::Code39 || symbology == Symbology::Interleaved2of5;
+}
+
+QuietZone quietZone(Symbology symbology) {
+    switch (symbology) {
+    case Symbology::Ean13: return {11, 7};
+    case Symbology::Ean8: return {7, 7};
+    case Symbology::UpcA: return {9, 9};
+    default: return {10, 10};
+    }
+}
 
 void BarcodeEncoder::Deleter::operator()(zint_symbol* s) const {
     ZBarcode_Delete(s);
@@ -175,13 +217,26 @@ Status BarcodeEncoder::encode(Symbology symbology, std::string_view data, Barcod
     s->option_1 = -1;
     s->option_2 = 0;
     s->option_3 = 0;
+    // zint's EANX reads 8 digits as the start of an EAN-13: an EAN-8's check
+    // digit, checked above, goes and zint adds it again.
+    if (symbology == Symbology::Ean8 && data.size() == 8) data.remove_suffix(1);
     int error = ZBarcode_Encode(s, reinterpret_cast<const unsigned char*>(data.data()),
                                 static_cast<int>(data.size()));
     if (error >= ZINT_ERROR || s->rows < 1)
         return fail(std::string(symbologyName(symbology)) + ": " + s->errtxt);
     // Every row of a linear symbol is the same; the first is the symbol.
-    readBars(s->encoded_data[0], std::clamp(s->width, 0, kMostModules), out);
-    out.width = s->width;
+    const unsigned char* row = s->encoded_data[0];
+    int width = std::clamp(s->width, 0, kMostModules);
+    unsigned char wide[sizeof zint_symbol::encoded_data[0]];
+    if (symbology == Symbology::Code39) {
+        width = widened(row, width, wide);
+        if (width < 0)
+            return fail(std::string(symbologyName(symbology)) + " of \"" + std::string(data) +
+                        "\" is too long for tagwell to print");
+        row = wide;
+    }
+    readBars(row, width, out);
+    out.width = width;
     out.text.assign(reinterpret_cast<const char*>(s->text));
     return {};
 }

@@ -33,6 +33,17 @@ struct BarcodeModules {
     std::array<std::uint64_t, 18> bits{};
 };
 
+// The white a symbology asks beside its bars, in modules (X).
+struct QuietZone {
+    int left = 10;
+    int right = 10;
+};
+QuietZone quietZone(Symbology symbology);
+
+// Code 39 and Interleaved 2 of 5 are built of narrow and wide elements;
+// their modules make each wide element 3 modules (X) wide.
+bool hasWideElements(Symbology symbology);
+
 // Keeps one libzint symbol, so that a run encodes without allocating.
 class BarcodeEncoder {
   public:

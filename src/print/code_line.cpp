@@ -17,6 +17,10 @@ namespace {
 // inch row).
 constexpr double kGapBelowLabel = 1.0 / 16;
 
+// Label beyond the quiet zone across, so that stock a little off across
+// does not cut into it.
+constexpr double kEdgeMargin = 1.0 / 16;
+
 // Data Matrix squares up to those a label could ever hold.
 constexpr int kMatrixSizes[] = {10, 12, 14, 16, 18, 20, 22, 24, 26, 32, 36, 40, 44, 48, 52};
 
@@ -109,7 +113,7 @@ Status CodeRows::prepare(const CodeSpec& spec, int line, int lineCount,
         return fail("no " + std::string(kindName(spec.kind)) + " fits a label " +
                     inchText(labelHeight) + " in tall");
     const int quiet = spec.kind == CodeKind::qr ? 4 : 1;
-    room_ = (maxModules_ + 2 * quiet) * g_.moduleWidth();
+    room_ = (maxModules_ + 2 * quiet) * g_.moduleWidth() + kEdgeMargin;
     return {};
 }
 
@@ -135,6 +139,25 @@ void CodeRows::textEvents(const std::vector<PreparedLine>& lines, long row,
     }
 }
 
+long CodeRows::startColumnOf(double labelLeft, double width) const {
+    const double x =
+        labelLeft + (spec_.right ? profile_->stock.width - width - kEdgeMargin : kEdgeMargin);
+    // Whole columns that keep the margin: up from the left edge, down from
+    // the right.
+    const double column = std::max(0.0, x) * g_.columnsPerInch;
+    return static_cast<long>(spec_.right ? std::floor(column + 1e-9) : std::ceil(column - 1e-9));
+}
+
+int CodeRows::symbolTop(int largest) const {
+    // The row's largest symbol centred in the label's height, its quiet zone
+    // inside the label; the others from the same top.
+    const int quiet = spec_.kind == CodeKind::qr ? 4 : 1;
+    const double labelHeight = profile_->stock.rowSixths / 6.0 - kGapBelowLabel;
+    const double spare = std::max(0.0, labelHeight - largest * g_.moduleHeight()) / 2;
+    return static_cast<int>(
+        std::lround(std::max(spare, quiet * g_.moduleHeight()) * g_.feedsPerInch));
+}
+
 Status CodeRows::bandEvents(const std::vector<std::string>& data,
                             const std::vector<double>& labelLeft,
                             std::vector<CodeEvent>& events) const {
@@ -142,7 +165,7 @@ Status CodeRows::bandEvents(const std::vector<std::string>& data,
     std::vector<CodeBands> bands;
     std::vector<long> startColumn;
     std::size_t bandCount = 0;
-    const int quiet = spec_.kind == CodeKind::qr ? 4 : 1;
+    int largest = 0;
     for (std::size_t j = 0; j < data.size(); ++j) {
         auto m = encodeMatrix(spec_.kind, data[j], spec_.level);
         if (!m) return fail(m.reason());
@@ -152,11 +175,11 @@ Status CodeRows::bandEvents(const std::vector<std::string>& data,
                         inchText(m->withQuiet() * g_.moduleHeight()) +
                         " in with its quiet zone); the label holds " + sizeText(maxModules_));
         bands.push_back(codeBands(*m, g_));
-        double x = labelLeft[j] + (spec_.right ? profile_->stock.width - bands.back().width : 0);
-        startColumn.push_back(std::lround(std::max(0.0, x) * g_.columnsPerInch));
+        startColumn.push_back(startColumnOf(labelLeft[j], bands.back().width));
         bandCount = std::max(bandCount, bands.back().bands.size());
+        largest = std::max(largest, m->size);
     }
-    const int top = static_cast<int>(std::lround(quiet * g_.moduleHeight() * g_.feedsPerInch));
+    const int top = symbolTop(largest);
     for (std::size_t b = 0; b < bandCount; ++b) {
         // One image a label, each from where the one before left the head:
         // blank columns up to the label's symbol, then its columns.

@@ -66,6 +66,10 @@ class CodeRows {
   private:
     void textEvents(const std::vector<PreparedLine>& lines, long row,
                     std::vector<CodeEvent>& events) const;
+    // Where a symbol width inches wide begins on the label at labelLeft, in columns.
+    long startColumnOf(double labelLeft, double width) const;
+    // The top of the symbols' dark modules, in ESC J units from the row's top.
+    int symbolTop(int largest) const;
     Status bandEvents(const std::vector<std::string>& data, const std::vector<double>& labelLeft,
                       std::vector<CodeEvent>& events) const;
 

@@ -3,8 +3,32 @@
 #include <zint.h>
 
 #include <memory>
+#include <optional>
 
 namespace tagwell {
+
+namespace {
+
+// The text as ISO 8859-1, where every character of the UTF-8 has a place
+// there; none otherwise (or for bytes that are no UTF-8).
+std::optional<std::string> latin1Of(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            continue;
+        }
+        // Two bytes C2 or C3 and a continuation: U+0080 to U+00FF.
+        if ((b != 0xC2 && b != 0xC3) || i + 1 == utf8.size()) return std::nullopt;
+        const auto next = static_cast<unsigned char>(utf8[++i]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        out += static_cast<char>(((b & 0x03) << 6) | (next & 0x3F));
+    }
+    return out;
+}
+
+} // namespace
 
 std::string_view kindName(CodeKind kind) {
     return kind == CodeKind::qr ? "QR code" : "Data Matrix";
@@ -14,7 +38,14 @@ Result<ModuleMatrix> encodeMatrix(CodeKind kind, std::string_view data, char lev
     if (data.empty()) return fail("no data to encode");
     std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> sym(ZBarcode_Create(), ZBarcode_Delete);
     if (!sym) return fail("out of memory");
+    // Byte data is read as ISO 8859-1 unless an ECI says otherwise: what
+    // 8859-1 holds goes in as such, anything else as UTF-8 under ECI 26.
     sym->input_mode = DATA_MODE;
+    std::optional<std::string> latin1 = latin1Of(data);
+    if (latin1)
+        data = *latin1;
+    else
+        sym->eci = 26;
     if (kind == CodeKind::qr) {
         sym->symbology = BARCODE_QRCODE;
         const std::string_view levels = "LMQH";

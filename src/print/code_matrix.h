@@ -30,7 +30,9 @@ struct ModuleMatrix {
 std::string_view kindName(CodeKind kind);
 
 // level: L, M, Q or H (QR codes; Data Matrix has one). data: the bytes the
-// symbol carries (UTF-8 for text beyond ASCII). Fails with zint's reason.
+// symbol carries, in UTF-8: as ISO 8859-1 where that holds them all, else
+// as UTF-8 behind ECI 26, so a reader shows the text typed. Fails with
+// zint's reason.
 Result<ModuleMatrix> encodeMatrix(CodeKind kind, std::string_view data, char level = 'M');
 
 } // namespace tagwell

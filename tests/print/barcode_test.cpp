@@ -274,8 +274,9 @@ TEST(BarcodeLine, EachLabelOfARowCarriesItsOwnSerial) {
     LabelDesign d = barcodeLabel(5, 2, 1);
     d.line(2).center = "N";
     Stream s = readStream(runBytes(d, profile, 4, 2), mode);
-    // Two rows of three bands, each band an image for each label.
-    ASSERT_EQ(s.bands.size(), 12u);
+    // Two rows of three bands, each band an image for each label, struck
+    // twice.
+    ASSERT_EQ(s.bands.size(), 24u);
     BarcodeEncoder encoder;
     const int x = barcodeModuleColumns(mode.dpi);
     EXPECT_EQ(x, 2);
@@ -283,10 +284,10 @@ TEST(BarcodeLine, EachLabelOfARowCarriesItsOwnSerial) {
     for (std::size_t row = 0; row < 2; ++row)
         for (std::size_t label = 0; label < 2; ++label) {
             int first = 0;
-            std::vector<BarRun> bars = barsOf(s.bands[6 * row + label], x, first);
+            std::vector<BarRun> bars = barsOf(s.bands[12 * row + label], x, first);
             // Not centred: the quiet zone begins at the label's edge.
             if (label == 0) {
-                EXPECT_EQ(first, kQuietModules * x);
+                EXPECT_EQ(first, quietZone(Symbology::Code128).left * x);
             }
             BarcodeModules m;
             ASSERT_TRUE(encoder.encode(Symbology::Code128, expected[row][label], m).ok());
@@ -408,7 +409,7 @@ TEST(BarcodeLine, TextUnderTheBarsIsPrintedInTheFontOnTheLastLine) {
     std::string bytes = runBytes(d, nine, 1, 1);
     EXPECT_NE(bytes.find("NPL-00001"), std::string::npos);
     Stream s = readStream(bytes, *bitImageMode(nine));
-    EXPECT_EQ(s.bands.size(), 3u);
+    EXPECT_EQ(s.bands.size(), 6u); // three, struck twice
     EXPECT_EQ(s.height, 1080);
 }
 

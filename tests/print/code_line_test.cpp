@@ -33,8 +33,8 @@ TEST(CodeLine, TextLinesTakeTheRoomTheSymbolLeaves) {
     const std::string pica = codes + p.pitches[0].selectCode,
                       elite = codes + p.pitches[1].selectCode;
     auto blanks = [](std::size_t n) { return std::string(n, ' '); };
-    // 10 cpi: 35 characters, 10 of them under a symbol of 0.92 in; 12 cpi:
-    // 42, 11 of them.
+    // 10 cpi: 35 characters, 10 of them beside a symbol of 0.92 in and the
+    // 1/16 in of label beyond it; 12 cpi: 42, 12 of them.
     struct Case {
         const char* what;
         LabelLine line;
@@ -49,15 +49,16 @@ TEST(CodeLine, TextLinesTakeTheRoomTheSymbolLeaves) {
          {"1", "Y", "", "PROPERTY OF"},
          "Y>",
          pica + blanks(7) + "PROPERTY OF" + blanks(17) + "\r"},
-        // A Data Matrix of up to 26 x 26 and its quiet zone: 0.78 in, 8 characters.
+        // A Data Matrix of up to 26 x 26, its quiet zone and the margin:
+        // 0.84 in, 9 characters.
         {"left-aligned at a Data Matrix's edge",
          {"1", "N", "", "Asset"},
          "Z",
-         pica + blanks(8) + "Asset" + blanks(22) + "\r"},
+         pica + blanks(9) + "Asset" + blanks(21) + "\r"},
         {"too long for 25, moved to 12 cpi",
          {"1", "N", "", std::string(30, 'x')},
          "Y",
-         elite + blanks(11) + std::string(30, 'x') + blanks(1) + "\r"},
+         elite + blanks(12) + std::string(30, 'x') + "\r"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(firstLine(c.line, c.styles), c.bytes) << c.what;

@@ -27,12 +27,50 @@ std::string barBand() {
 
 // Three bands of bars from 0.3 inch in, fed as feeds say, the rows an inch
 // apart unless a row's end is moved.
-std::string barRow(const std::vector<int>& feeds, const std::string& before = "") {
+std::string barRow(const std::vector<int>& feeds, const std::string& before = "",
+                   const std::string& band = barBand()) {
     std::string s = "\x1b@\x1bU\x01";
     for (int f : feeds)
-        s += before + "\x1b$\x12\x00"s + barBand() + "\r\x1bJ" +
-             std::string(1, static_cast<char>(f));
+        s += before + "\x1b$\x12\x00"s + band + "\r\x1bJ" + std::string(1, static_cast<char>(f));
     return s;
+}
+
+// A band of narrow (n) and wide (w) elements, bar and space by turns from a
+// bar: narrow 2 columns at 120 dpi, wide as given, each bar a column less.
+std::string elementBand(const std::string& elements, int wide) {
+    std::string cols;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const int width = elements[i] == 'w' ? wide : 2;
+        const bool bar = i % 2 == 0;
+        for (int c = 0; c < width; ++c)
+            cols += bar && c + 1 < width ? "\xff"s : "\0"s;
+    }
+    return "\x1bL" +
+           std::string{static_cast<char>(cols.size() & 0xFF), static_cast<char>(cols.size() >> 8)} +
+           cols;
+}
+
+TEST(BarGeometry, MeasuresWideElementsAsTheDotsPrintThem) {
+    const PrinterProfile fx = bundled("epson-fx-9pin");
+    // Code 39's characters, each with its narrow gap.
+    std::string elements;
+    for (int k = 0; k < 6; ++k)
+        elements += "nwnnwnwnn"
+                    "n"
+                    "wnnwnnnnw"
+                    "n";
+    elements.pop_back();
+    struct Case {
+        int wide;
+        bool holds;
+    } cases[] = {{4, false}, {6, true}};
+    for (const Case& c : cases) {
+        RenderedPicture pic = renderStream(
+            barRow({21, 21, 21}, "", elementBand(elements, c.wide)) + "\x1bU\x00\r\n"s, fx);
+        ASSERT_FALSE(pic.symbols.empty()) << c.wide;
+        BarCheck check = checkWideToNarrow(pic, pic.symbols[0], 2.2);
+        EXPECT_EQ(check.ok(), c.holds) << c.wide << ": " << (check.ok() ? "" : check.faults[0]);
+    }
 }
 
 TEST(BarGeometry, CatchesSeamsAndCrowdedQuietZones) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace tagwell::test {
@@ -70,15 +71,87 @@ std::vector<std::string> decoded(const RenderedPicture& pic) {
     return out;
 }
 
-// The geometric check of every symbol: bars ink from top to bottom, 10 X of
-// white beside them, rows an inch apart. Returns the faults, joined.
-std::string geometry(const Printed& printed, const PrinterProfile& p) {
+// The images of a stream: where each image command's data begins and how
+// many columns it has.
+struct ImageAt {
+    std::size_t data;
+    std::size_t columns;
+};
+std::vector<ImageAt> images(const std::string& s, const BitImageMode& mode) {
+    std::vector<ImageAt> out;
+    for (std::size_t at = s.find(mode.command); at != std::string::npos;
+         at = s.find(mode.command, at + 1)) {
+        std::size_t p = at + mode.command.size();
+        auto n = static_cast<std::size_t>(static_cast<unsigned char>(s[p])) +
+                 256u * static_cast<unsigned char>(s[p + 1]);
+        out.push_back({p + 2, n});
+    }
+    return out;
+}
+
+// On a 9-pin head every band of bars prints twice, 1/216 inch apart: each
+// strike's images again after CR and ESC J 1. The fault names the first
+// band struck once.
+std::string strikeFault(const std::string& s, const BitImageMode& mode) {
+    if (mode.head == 24) return {};
+    const std::vector<ImageAt> all = images(s, mode);
+    const std::string again = "\r\x1bJ\x01";
+    std::size_t struck = 0;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        // The images of one strike follow one another directly.
+        std::size_t last = k;
+        while (last + 1 < all.size() &&
+               all[last + 1].data == all[last].data + all[last].columns + 2 + mode.command.size())
+            ++last;
+        const std::size_t end = all[last].data + all[last].columns;
+        const std::size_t n = last - k + 1;
+        bool twice = s.compare(end, again.size(), again) == 0 && last + n < all.size();
+        for (std::size_t j = 0; twice && j < n; ++j) {
+            const ImageAt& a = all[k + j];
+            const ImageAt& b = all[last + 1 + j];
+            twice =
+                a.columns == b.columns && s.compare(a.data, a.columns, s, b.data, b.columns) == 0;
+        }
+        if (!twice) return "band " + std::to_string(struck + 1) + " is struck once";
+        ++struck;
+        k = last + n;
+    }
+    return struck == 0 ? "no bands" : "";
+}
+
+Symbology symbologyOf(const LabelDesign& d) {
+    for (int n = 1; n <= d.lineCount; ++n)
+        if (auto kind = readBarcodeKind(d.line(n).styles.field()); kind && *kind)
+            return (*kind)->symbology;
+    return Symbology::Code128;
+}
+
+// The geometric check of every symbol: bars ink from top to bottom, the
+// symbology's own quiet zones white and on the label, Code 39 and
+// Interleaved 2 of 5 wide elements at least 2.2 times the narrow as the
+// dots print them, 9-pin bands struck twice, rows an inch apart. Returns
+// the faults, joined.
+std::string geometry(const Printed& printed, const PrinterProfile& p, Symbology symbology) {
     const BitImageMode mode = *bitImageMode(p);
     const double x = static_cast<double>(barcodeModuleColumns(mode.dpi)) / mode.dpi;
+    // The standards' quiet zones, in X: left and right.
+    const std::map<Symbology, std::pair<int, int>> quietZones = {
+        {Symbology::Code128, {10, 10}},
+        {Symbology::Code39, {10, 10}},
+        {Symbology::Interleaved2of5, {10, 10}},
+        {Symbology::Ean13, {11, 7}},
+        {Symbology::Ean8, {7, 7}},
+        {Symbology::UpcA, {9, 9}}};
+    const auto [left, right] = quietZones.at(symbology);
     std::string faults;
-    for (const SymbolArea& s : printed.picture.symbols)
-        for (const std::string& f : checkBars(printed.picture, s, x).faults)
+    for (const SymbolArea& s : printed.picture.symbols) {
+        for (const std::string& f : checkBars(printed.picture, s, x, left, right).faults)
             faults += f + "; ";
+        if (symbology == Symbology::Code39 || symbology == Symbology::Interleaved2of5)
+            for (const std::string& f : checkWideToNarrow(printed.picture, s, 2.2).faults)
+                faults += f + "; ";
+    }
+    if (std::string f = strikeFault(printed.bytes, mode); !f.empty()) faults += f + "; ";
     for (const std::string& f : checkRowPitch(printed.picture).faults)
         faults += f + "; ";
     return faults;
@@ -94,6 +167,7 @@ const Symbol kFixed[] = {
     {"*", "ACME-42", "ACME-42"},
     {"3", "400638133393", "4006381333931"},
     {"8", "1234567", "12345670"},
+    {"8", "96385074", "96385074"}, // with its check digit: still an EAN-8
     {"U", "03600029145", "036000291452"},
     {"2", "123456", "123456"},
 };
@@ -113,7 +187,7 @@ TEST(BarcodeRoundTrip, EverySymbologyOnEveryProfileReadsBackOneAndTwoAcross) {
                         g.erase(0, 1);
                 for (const std::string& g : got)
                     EXPECT_EQ(g, s.reads);
-                EXPECT_EQ(geometry(printed, p), "");
+                EXPECT_EQ(geometry(printed, p, symbologyOf(tag(s.styles, s.text))), "");
             }
     }
 }
@@ -126,7 +200,7 @@ TEST(BarcodeRoundTrip, SerialsAndMergedRecordsReadBackLabelByLabel) {
         Printed serial = print(tag("#", "NPL-|00007|"), p, 4, 2);
         EXPECT_EQ(decoded(serial.picture),
                   (std::vector<std::string>{"NPL-00007", "NPL-00008", "NPL-00009", "NPL-00010"}));
-        EXPECT_EQ(geometry(serial, p), "");
+        EXPECT_EQ(geometry(serial, p, Symbology::Code128), "");
         // Interleaved 2 of 5 counting up, one across.
         Printed digits = print(tag("2", "|000099|"), p, 2, 1);
         EXPECT_EQ(decoded(digits.picture), (std::vector<std::string>{"000099", "000100"}));
@@ -136,26 +210,8 @@ TEST(BarcodeRoundTrip, SerialsAndMergedRecordsReadBackLabelByLabel) {
             print(merged, p, 2, 2, MergeFile::fromText("PC-0001\r\nPC-0002\r\n", MergeFormat::Csv));
         EXPECT_EQ(decoded(records.picture),
                   (std::vector<std::string>{"PC-0001", "PC-0001", "PC-0002", "PC-0002"}));
-        EXPECT_EQ(geometry(records, p), "");
+        EXPECT_EQ(geometry(records, p, Symbology::Code39), "");
     }
-}
-
-// The bands of the first barcode of a stream: where each image command's
-// data begins and how many columns it has.
-struct ImageAt {
-    std::size_t data;
-    std::size_t columns;
-};
-std::vector<ImageAt> images(const std::string& s, const BitImageMode& mode) {
-    std::vector<ImageAt> out;
-    for (std::size_t at = s.find(mode.command); at != std::string::npos;
-         at = s.find(mode.command, at + 1)) {
-        std::size_t p = at + mode.command.size();
-        auto n = static_cast<std::size_t>(static_cast<unsigned char>(s[p])) +
-                 256u * static_cast<unsigned char>(s[p + 1]);
-        out.push_back({p + 2, n});
-    }
-    return out;
 }
 
 // Each bar of each band is whole modules less the one column that the ink
@@ -189,16 +245,20 @@ TEST(BarcodeRoundTrip, TheChecksCatchBitsPutInWrong) {
         const BitImageMode mode = *bitImageMode(p);
         const auto per = static_cast<std::size_t>(mode.bytesPerColumn());
         const LabelDesign d = tag("#", "ACME-42");
-        const char step = static_cast<char>(mode.bandFeeds());
+        // A band's feed: 9-pin bands are struck twice, 1/216 inch apart.
+        const int twice = mode.head == 24 ? 0 : 1;
+        const char step = static_cast<char>(mode.bandFeeds() - twice);
 
-        // A band fed 1/216 (or 1/180) inch too far leaves a white row.
+        // A band fed 1/216 (or 1/180) inch too far leaves a white row; the
+        // second strike 1/216 lower closes that, so it takes 1/72 there.
         auto farFeed = [&](std::string& s) {
             std::size_t at = s.find(std::string("\x1bJ") + step);
             ASSERT_NE(at, std::string::npos);
-            s[at + 2] = static_cast<char>(step + 1);
+            s[at + 2] = static_cast<char>(step + 1 + 2 * twice);
         };
-        EXPECT_NE(geometry(print(d, p, 1, 1, std::nullopt, farFeed), p).find("seam"),
-                  std::string::npos);
+        EXPECT_NE(
+            geometry(print(d, p, 1, 1, std::nullopt, farFeed), p, Symbology::Code128).find("seam"),
+            std::string::npos);
 
         // The quiet zone dropped: a dot printed 0.1 inch beside the bars, as
         // an image of its own before each band's.
@@ -223,8 +283,48 @@ TEST(BarcodeRoundTrip, TheChecksCatchBitsPutInWrong) {
                 s.insert(cr - 1, stray);
             }
         };
-        EXPECT_NE(geometry(print(d, p, 1, 1, std::nullopt, crowd), p).find("quiet zone"),
+        EXPECT_NE(geometry(print(d, p, 1, 1, std::nullopt, crowd), p, Symbology::Code128)
+                      .find("quiet zone"),
                   std::string::npos);
+
+        // An EAN-13 moved a module to the left: 10 X of white left of its
+        // bars, where it asks 11.
+        const std::size_t x = static_cast<std::size_t>(barcodeModuleColumns(mode.dpi));
+        auto shift = [&](std::string& s) {
+            std::vector<ImageAt> all = images(s, mode);
+            for (auto im = all.rbegin(); im != all.rend(); ++im) {
+                s.erase(im->data, x * per);
+                const std::size_t n = im->columns - x;
+                s[im->data - 2] = static_cast<char>(n & 0xFF);
+                s[im->data - 1] = static_cast<char>(n >> 8);
+            }
+        };
+        // Not centred, each symbology's own quiet zone begins at the label's edge.
+        for (const Symbol& sym : kFixed) {
+            LabelDesign left = tag(sym.styles, sym.text);
+            left.line(2).center = "N";
+            EXPECT_EQ(geometry(print(left, p, 1, 1), p, symbologyOf(left)), "") << sym.text;
+        }
+        LabelDesign ean = tag("3", "400638133393");
+        ean.line(2).center = "N";
+        EXPECT_NE(geometry(print(ean, p, 1, 1, std::nullopt, shift), p, Symbology::Ean13)
+                      .find("quiet zone left of the bars runs"),
+                  std::string::npos);
+
+        // The second strike left out.
+        auto once = [&](std::string& s) {
+            const std::string again = "\r\x1bJ\x01";
+            std::size_t at = s.find(again);
+            ASSERT_NE(at, std::string::npos);
+            std::size_t end = s.find('\r', at + again.size());
+            if (s.compare(end - 3, 3, std::string("\x1bU\0", 3)) == 0) end -= 3;
+            s.erase(at, end - at);
+        };
+        if (twice) {
+            EXPECT_NE(geometry(print(d, p, 1, 1, std::nullopt, once), p, Symbology::Code128)
+                          .find("struck once"),
+                      std::string::npos);
+        }
 
         // A bar one column too wide: its width is no longer whole modules
         // less the column the ink spreads.

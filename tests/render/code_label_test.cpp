@@ -1,8 +1,10 @@
 // Labels with a 2D code beside their text, as a run prints them: the stream
 // read back into a picture and every label's code decoded.
 #include "decode_support.h"
+#include "print/code_line.h"
 #include "print/merge_source.h"
 #include "print/run_rows.h"
+#include "textio/char_table.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,30 @@ LabelDesign assetTag(const std::string& codeStyles, const std::string& data) {
     d.line(4) = {"1", "N", "", ""};
     d.line(5) = {"1", "N", codeStyles, data};
     return d;
+}
+
+std::string join(const std::vector<std::string>& faults) {
+    std::string out;
+    for (const std::string& f : faults)
+        out += f + "; ";
+    return out;
+}
+
+// The place of every symbol of the picture on its label: quiet zone, 1/16
+// inch of label beyond it across, centred up and down. The faults, joined.
+std::string codeMargins(const RenderedPicture& pic, const LabelDesign& d, const PrinterProfile& p) {
+    std::optional<CodeSpec> spec;
+    for (int n = 1; n <= d.lineCount && !spec; ++n)
+        spec = readCodeSpec(d.line(n).styles.field());
+    if (!spec) return "no 2D code in the design";
+    const CodeGraphics g = *codeGraphicsFor(p);
+    const int quiet = spec->kind == CodeKind::qr ? 4 : 1; // the standards'
+    std::string faults;
+    for (const SymbolArea& s : pic.symbols)
+        faults += join(
+            checkCodeMargins(pic, s, quiet * g.moduleWidth(), quiet * g.moduleHeight(), 1.0 / 16)
+                .faults);
+    return faults;
 }
 
 // The run drawn as the preview draws it, every row's codes decoded.
@@ -44,6 +70,7 @@ std::vector<std::string> decodedRun(LabelDesign d, const PrinterProfile& p, long
     });
     if (problem) *problem = end == RunEnd::Refused ? rows.fault().reason : "";
     RenderedPicture pic = r.finish();
+    EXPECT_EQ(codeMargins(pic, d, p), "") << p.printerName;
     auto read = decodeSymbols(pic);
     if (!read) throw std::runtime_error(read.reason());
     std::vector<std::string> out;
@@ -95,6 +122,50 @@ TEST(CodeLabel, MergedRecordsRoundTripOneAndTwoAcross) {
                       want)
                 << name << " " << across << " across";
         }
+    }
+}
+
+// Text beyond ASCII, typed in the printer's table: what ISO 8859-1 holds
+// goes in as such, the rest as UTF-8 under its ECI; zbar and libdmtx (the
+// preview's readers) give the text typed, QR code and Data Matrix alike.
+TEST(CodeLabel, TextInEveryScriptReadsBackAsTyped) {
+    struct Script {
+        int table;
+        const char* text; // UTF-8, every letter in the table
+    } scripts[] = {
+        {850, "Zürich-Genève"}, {852, "Łódź-Kraków"}, {737, "Αθήνα-Πάτρα"}, {866, "Москва-Омск"}};
+    for (const char* name :
+         {"epson-fx-9pin", "epson-lq-24pin", "epson-lq-852", "epson-lq-866", "ibm-proprinter"}) {
+        for (const Script& script : scripts) {
+            PrinterProfile p = bundled(name);
+            p.charTable = CharTable::find(script.table);
+            ASSERT_NE(p.charTable, nullptr);
+            const std::string typed = Utf8ToTable(*p.charTable, true).convert(script.text);
+            ASSERT_EQ(typed.find('?'), std::string::npos) << script.text;
+            for (const char* styles : {"Y", "Z"})
+                EXPECT_EQ(decodedRun(assetTag(styles, typed), p, 2, 2),
+                          std::vector<std::string>(2, script.text))
+                    << name << " " << script.table << " " << styles;
+        }
+    }
+}
+
+// The margin check must see a symbol put where the label's edge or its
+// height would cut into its quiet zone, or the runs above prove nothing.
+TEST(CodeLabel, TheMarginCheckSeesASymbolAtTheEdgeOrOffCentre) {
+    for (const char* name : {"epson-fx-9pin", "epson-lq-24pin", "ibm-proprinter"}) {
+        const PrinterProfile p = bundled(name);
+        const CodeGraphics g = *codeGraphicsFor(p);
+        // 21 x 21 modules, with its quiet zone alone from the label's corner.
+        auto m = encodeMatrix(CodeKind::qr, "A-1");
+        ASSERT_TRUE(m);
+        RenderedPicture pic = renderStream(symbolStream(*m, g, p), p);
+        ASSERT_EQ(pic.symbols.size(), 1u);
+        const std::string faults = join(checkCodeMargins(pic, pic.symbols[0], 4 * g.moduleWidth(),
+                                                         4 * g.moduleHeight(), 1.0 / 16)
+                                            .faults);
+        EXPECT_NE(faults.find("from the label's left edge"), std::string::npos) << name << faults;
+        EXPECT_NE(faults.find("not centred"), std::string::npos) << name << faults;
     }
 }
 
