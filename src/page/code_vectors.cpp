@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace tagwell {
 
@@ -30,6 +31,32 @@ std::pair<int, int> quietZones(const CodeSpec& spec) {
 
 constexpr double kMmPerInch = 25.4;
 
+// Code 39's bars as the dot-matrix encoder makes them, wide elements 3 times
+// the narrow (zint draws 2, under the 2.2 its specification asks at an X
+// under 0.508 mm).
+void widenCode39(std::string_view data, CodeVectors& out) {
+    BarcodeEncoder encoder;
+    BarcodeModules modules;
+    if (out.rects.empty() || !encoder.encode(Symbology::Code39, data, modules)) return;
+    const double height = out.rects.front().height;
+    out.rects.clear();
+    for (const BarRun& bar : modules.bars)
+        out.rects.push_back({out.quiet + bar.start, 0, static_cast<double>(bar.width), height});
+    out.width = 2 * out.quiet + modules.width;
+}
+
+// The data as the dot-matrix encoder carries it: an EAN-8 without the check
+// digit zint would take for an EAN-13 start, 2D text in 8859-1 or under ECI
+// 26 (set on sym).
+std::string carriedData(const CodeSpec& spec, std::string_view data, zint_symbol& sym) {
+    std::string bytes(data);
+    if (spec.symbology == Symbology::Ean8 && bytes.size() == 8) bytes.pop_back();
+    if (spec.symbology) return bytes;
+    MatrixData carried = matrixData(data);
+    sym.eci = carried.eci;
+    return std::move(carried.bytes);
+}
+
 } // namespace
 
 double snapToDots(double inches, std::optional<int> dpi) {
@@ -53,6 +80,7 @@ Result<CodeVectors> codeVectors(const CodeSpec& spec, std::string_view data) {
     // The quiet zones are ours (added below), so the rectangles start at
     // the first bar.
     sym->output_options = BARCODE_NO_QUIET_ZONES;
+    const std::string bytes = carriedData(spec, data, *sym);
     if (spec.symbology) {
         sym->symbology = zintSymbology(*spec.symbology);
         sym->option_1 = -1;
@@ -71,8 +99,8 @@ Result<CodeVectors> codeVectors(const CodeSpec& spec, std::string_view data) {
         sym->option_3 = DM_SQUARE;
     }
     int rc = ZBarcode_Encode_and_Buffer_Vector(sym.get(),
-                                               reinterpret_cast<const unsigned char*>(data.data()),
-                                               static_cast<int>(data.size()), 0);
+                                               reinterpret_cast<const unsigned char*>(bytes.data()),
+                                               static_cast<int>(bytes.size()), 0);
     if (rc >= ZINT_ERROR) return fail(sym->errtxt);
     // zint draws a module 2 units wide at scale 1.
     const double unit = 2.0 * static_cast<double>(sym->scale);
@@ -86,6 +114,7 @@ Result<CodeVectors> codeVectors(const CodeSpec& spec, std::string_view data) {
     }
     out.width = left + sym->vector->width / unit + right;
     out.height = sym->vector->height / unit + (spec.symbology ? 0 : left + right);
+    if (spec.symbology == Symbology::Code39) widenCode39(data, out);
     return out;
 }
 

@@ -30,6 +30,11 @@ std::optional<std::string> latin1Of(std::string_view utf8) {
 
 } // namespace
 
+MatrixData matrixData(std::string_view utf8) {
+    if (std::optional<std::string> latin1 = latin1Of(utf8)) return {std::move(*latin1), 0};
+    return {std::string(utf8), 26};
+}
+
 std::string_view kindName(CodeKind kind) {
     return kind == CodeKind::qr ? "QR code" : "Data Matrix";
 }
@@ -41,11 +46,9 @@ Result<ModuleMatrix> encodeMatrix(CodeKind kind, std::string_view data, char lev
     // Byte data is read as ISO 8859-1 unless an ECI says otherwise: what
     // 8859-1 holds goes in as such, anything else as UTF-8 under ECI 26.
     sym->input_mode = DATA_MODE;
-    std::optional<std::string> latin1 = latin1Of(data);
-    if (latin1)
-        data = *latin1;
-    else
-        sym->eci = 26;
+    const MatrixData carried = matrixData(data);
+    data = carried.bytes;
+    sym->eci = carried.eci;
     if (kind == CodeKind::qr) {
         sym->symbology = BARCODE_QRCODE;
         const std::string_view levels = "LMQH";

@@ -26,6 +26,14 @@ struct ModuleMatrix {
     int withQuiet() const { return size + 2 * quietZone(); }
 };
 
+// UTF-8 text as a 2D code carries it: the ISO 8859-1 bytes where 8859-1
+// holds every character (no ECI), else the UTF-8 under ECI 26.
+struct MatrixData {
+    std::string bytes;
+    int eci = 0;
+};
+MatrixData matrixData(std::string_view utf8);
+
 // "QR code" or "Data Matrix", as the legend and messages say it.
 std::string_view kindName(CodeKind kind);
 
