@@ -25,10 +25,12 @@ NUL, CUPS: or CUPS:QUEUE (a CUPS queue, one job per run),
 SOCKET:HOST[:PORT] (a raw TCP port, 9100 by default), or a file, created
 anew.
 
---head-test prints, in place of a label, one band of bit image in which each
-needle of the head draws its own short line, a staircase of 8 steps (9-pin,
-Proprinter) or 24 (24-pin): a step missing or faint is a dead or weak needle,
-which spoils QR codes and Data Matrix symbols. Run it before a run of them.
+--head-test prints, in place of a label, bit images in which each needle of
+the head draws its own short line, a staircase of 8 steps (9-pin, Proprinter)
+or 24 (24-pin, in two rows where the label is too narrow for one), beside a
+block of every needle at once: a step missing or faint, or a light line across
+the block, is a dead or weak needle, which spoils QR codes and Data Matrix
+symbols. Run it before a run of them. It feeds the paper one whole row.
 
 The bytes are those of the same run printed from the screens, without the
 alignment and the pauses. Nothing is written until every input has been

@@ -19,6 +19,8 @@ constexpr std::uint64_t kCountBudget = 256u << 20;
 constexpr std::size_t kMaxPlacements = 1u << 20;
 // Bytes of bit images kept, likewise.
 constexpr std::size_t kMaxImageBytes = 16u << 20;
+// No barcode or 2D code tagwell prints is lower than this.
+constexpr double kShortestCodeInches = 0.25;
 // Images this close to each other make one symbol (the bands of a code).
 constexpr double kSymbolGapInches = 0.05;
 
@@ -202,8 +204,15 @@ RenderedPicture LabelRenderer::finish() {
         if (!read)
             out.legend.push_back({"The codes are not decoded: " + read.reason() + ".", true});
         else
-            for (const ReadSymbol& r : *read)
+            for (const ReadSymbol& r : *read) {
+                // Graphics lower than the 1/4 inch the shortest barcode
+                // takes (the head test's bands, a rule) are no code.
+                const InkArea& a = r.area.inches;
+                if (!r.symbol.decoded && m.options.expectedKind.empty() &&
+                    a.bottom - a.top < kShortestCodeInches)
+                    continue;
                 out.legend.push_back(readLine(r, out.summary.across, m.options.expectedKind));
+            }
     }
     out.image = picture.finish(out.legend);
     return out;

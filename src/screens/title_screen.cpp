@@ -56,6 +56,10 @@ void runTitleScreen(FieldEditor& editor, const PrinterProfile& profile, OutputDe
     while (headTest && answer == "H") {
         device.setJobTitle("head test");
         if (!sendNow(device, *headTest)) return;
+        console.printAt(20, 6, "Each needle draws a step of its own, the top needle at the left;");
+        console.printAt(21, 6,
+                        "the block beside them takes every needle. A step missing or faint,");
+        console.printAt(22, 6, "or a light line across the block, is a needle to see to.");
         console.printAt(15, 12, prompt);
         answer = editor.editField(fieldSpec(FieldKind::UpperCase, 1)).answer;
     }

@@ -128,6 +128,10 @@ TEST(TitleScreen, HeadTestBeforeTheAlignment) {
     TitleFixture skipped;
     skipped.run("H<enter><esc>");
     EXPECT_EQ(skipped.mem.written(), test);
+    // After the test, the screen says what to look for.
+    EXPECT_EQ(skipped.row(20, 6, 64),
+              "Each needle draws a step of its own, the top needle at the left;");
+    EXPECT_EQ(skipped.row(22, 6, 56), "or a light line across the block, is a needle to see to.");
     // A printer without bit images is not offered it: H is any other answer.
     TitleFixture plain;
     plain.profile.resetCode.clear();
