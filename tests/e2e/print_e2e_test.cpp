@@ -146,7 +146,8 @@ TEST(PrintE2E, HeadTestPrintsTheStaircase) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("head test, "), std::string::npos) << run.err;
     const std::string out = ws.read("head.prn");
-    EXPECT_NE(out.find(std::string("\x1bU\x01\r\x1b*\x27\x60\x03", 9)), std::string::npos);
+    // The first band: 15 steps of 36 columns, 9 blank and the block's 45.
+    EXPECT_NE(out.find(std::string("\x1bU\x01\r\x1b*\x27\x52\x02", 9)), std::string::npos);
     struct Case {
         const char* args;
         int status;
