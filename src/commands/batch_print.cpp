@@ -9,6 +9,7 @@
 #include "label/drives.h"
 #include "label/label_file.h"
 #include "label/line_geometry.h"
+#include "print/barcode_line.h"
 #include "print/head_test.h"
 #include "print/merge_source.h"
 #include "print/replaced_chars.h"
@@ -584,6 +585,8 @@ bool BatchRun::open() {
         err << me << barcodeFault(in, fault) << '\n';
         return false;
     }
+    for (const HeightNote& note : barcodeHeightNotes(in.design, in.profile))
+        err << me << "warning: " << note.text << '\n';
     if (!reportReplacements()) return false;
 
     try {

@@ -114,8 +114,13 @@ Status BarcodeLine::prepare(const BarcodeSetup& setup, const PrinterProfile& pro
     // White of 1/36 inch under the bars, where the room allows, so that the
     // text of the next line does not touch them.
     const int gap = mode.feedsPerInch() / 18;
-    planBands(bars, bars - gap >= mode.feedsPerInch() / 2 ? bars - gap : bars);
+    drawn_ = bars - gap >= mode.feedsPerInch() / 2 ? bars - gap : bars;
+    planBands(bars, drawn_);
     return {};
+}
+
+double BarcodeLine::barInches() const {
+    return drawn_ / 2.0 / setup_.mode.feedsPerInch();
 }
 
 void BarcodeLine::planBands(int bars, int drawn) {
@@ -435,6 +440,71 @@ LineFault checkDesignBarcodes(const LabelDesign& design, const PrinterProfile& p
     for (int n = 1; n <= last; ++n)
         if (Status s = checkBarcodeLine(design, n, profile); !s) return {n, s.reason()};
     return {};
+}
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+
+// The height a symbology asks at this X, in inches; 0 for none.
+double nominalHeight(Symbology symbology, double x, int modules) {
+    switch (symbology) {
+    case Symbology::Ean13:
+    case Symbology::Ean8:
+    case Symbology::UpcA: return 22.85 / 0.33 * x;
+    case Symbology::Code128:
+        return modules > 0 ? std::max(0.15 * modules * x, 6.35 / kMmPerInch) : 0;
+    default: return 0;
+    }
+}
+
+std::string millimetres(double inches) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f mm", inches * kMmPerInch);
+    return buf;
+}
+
+} // namespace
+
+std::vector<HeightNote> barcodeHeightNotes(const LabelDesign& design,
+                                           const PrinterProfile& profile) {
+    std::vector<HeightNote> notes;
+    auto mode = bitImageMode(profile);
+    if (!mode) return notes;
+    const MergeDirective merge = findMergeDirective(design);
+    const int last = std::clamp<int>(design.lineCount, 0, kLabelSlots);
+    for (int n = 1; n <= last; ++n) {
+        const LabelLine& l = design.line(n);
+        auto kind = readBarcodeKind(l.styles.field());
+        if (!kind || !*kind || !checkBarcodeLine(design, n, profile)) continue;
+        const bool merged = merge.directiveLine > 0 && n >= merge.directiveLine &&
+                            n < merge.directiveLine + std::max(1, merge.linesPerRecord);
+        if (l.text.empty() && !merged) continue;
+        BarcodeLine barcode;
+        const BarcodeSetup setup = barcodeSetup(design, n, **kind, *mode, profile, 1, 1);
+        if (!barcode.prepare(setup, profile, PitchTable(profile))) continue;
+        int modules = 0;
+        if (!merged) {
+            std::optional<WideInt> serial;
+            if (auto start = serialStart(l.text)) serial = start->roundedPlus(0);
+            auto data = barcodeData(l.text, serial);
+            if (data && barcode.check(*data)) modules = barcode.checkedWidth();
+        }
+        const double want = nominalHeight(kind->value().symbology, barcode.moduleInches(), modules);
+        const double have = barcode.barInches();
+        if (want <= have + 1e-9) continue;
+        const int lastLine = setup.block.first + setup.block.lines - 1;
+        const double lineInches =
+            setup.sixth[static_cast<std::size_t>(lastLine - 1)] ? 1.0 / 6 : 1.0 / 8;
+        const auto more = static_cast<long>(std::ceil((want - have) / lineInches - 1e-9));
+        notes.push_back({n, "Line " + std::to_string(n) + ": the " +
+                                std::string(symbologyName(kind->value().symbology)) +
+                                "'s bars are " + millimetres(have) + " tall, under the " +
+                                millimetres(want) + " its size asks; " + std::to_string(more) +
+                                (more == 1 ? " more empty line" : " more empty lines") +
+                                " under it would reach that. It prints."});
+    }
+    return notes;
 }
 
 } // namespace tagwell

@@ -71,6 +71,11 @@ class BarcodeLine {
                   const std::optional<std::string>& right) const;
     // Checks data as append would, without composing.
     Status check(std::string_view data) const;
+    // The bars' height and the narrowest bar, in inches; the symbol last
+    // checked, in modules.
+    double barInches() const;
+    double moduleInches() const { return static_cast<double>(x_) / setup_.mode.dpi; }
+    int checkedWidth() const { return left_.width; }
 
   private:
     struct Band {
@@ -117,6 +122,7 @@ class BarcodeLine {
     std::array<float, 9> cpi_{};
     std::array<ControlCode, 9> selectCodes_{};
     int x_ = 2;
+    int drawn_ = 0; // half feed steps of bars
     bool strikeTwice_ = false;
     int labelColumns_ = 420;
     int rightStart_ = 432; // where the right label begins, in columns
@@ -145,5 +151,17 @@ struct LineFault {
     long record = 0; // the merge record, from 1, when a merge run's record brought it
 };
 LineFault checkDesignBarcodes(const LabelDesign& design, const PrinterProfile& profile);
+
+// The barcodes of the design shorter than their symbology's height: EAN/UPC
+// under their nominal height at this X (22.85 mm at 0.33 mm), Code 128 under
+// 15% of its length or 6.35 mm. They print (labels are small), and are said,
+// with the empty lines under the barcode that would reach the height. A
+// Code 128 whose data a merge record brings is measured by none.
+struct HeightNote {
+    int line = 0;
+    std::string text; // "Line 2: the EAN-13's bars are 7.8 mm tall, ..."
+};
+std::vector<HeightNote> barcodeHeightNotes(const LabelDesign& design,
+                                           const PrinterProfile& profile);
 
 } // namespace tagwell

@@ -3,6 +3,7 @@
 #include "fields/field_editor.h"
 #include "label/drives.h"
 #include "label/editor_layout.h"
+#include "print/barcode_line.h"
 #include "print/merge_source.h"
 #include "print/replaced_chars.h"
 #include "print/run_rows.h"
@@ -208,6 +209,19 @@ bool serialsFitOrGoOn(FieldEditor& editor, const LabelDesign& design, const Prin
     console.clearScreen();
     return answer == "1";
 }
+// Barcodes shorter than their symbology asks print, and are said below the
+// start prompt, two rows each.
+void showHeightNotes(Console& console, const LabelDesign& design, const PrinterProfile& profile) {
+    constexpr std::size_t kRow = 78;
+    int row = 15;
+    for (const HeightNote& note : barcodeHeightNotes(design, profile)) {
+        if (row > 20) break;
+        console.printAt(row, 2, note.text.substr(0, kRow));
+        if (note.text.size() > kRow) console.printAt(row + 1, 2, note.text.substr(kRow, kRow));
+        row += 2;
+    }
+}
+
 // The checks before the start prompt, each told on the cleared screen:
 // false to go back into the editor.
 bool readyToStart(FieldEditor& editor, const LabelDesign& design, const PrintRun& run,
@@ -257,6 +271,7 @@ SetupResult setUpPrintRun(FieldEditor& editor, LabelDesign& design, PrintRun& ru
         return result;
     }
 
+    if (profile) showHeightNotes(console, design, *profile);
     console.printAt(12, 29, "Press any key to start.");
     editor.waitForAnyKey();
     console.printAt(12, 27, "Press any key to interrupt.");

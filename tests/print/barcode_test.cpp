@@ -462,3 +462,44 @@ TEST(BarcodeLine, OtherLinesPrintAsBefore) {
 
 } // namespace
 } // namespace tagwell
+
+namespace tagwell {
+namespace {
+
+// Barcodes lower than their symbology asks print, and are said with the
+// empty lines that would reach the height.
+TEST(BarcodeHeight, ShortEanUpcAndCode128AreSaidWithTheLinesThatWouldReachIt) {
+    const PrinterProfile nine = bundled("epson-fx-9pin.cfg");
+    struct Case {
+        const char* styles;
+        const char* text;
+        int empty;
+        const char* says; // empty: no note
+    } cases[] = {
+        // 1/3 inch less 1/36 of white; 22.85 mm at 0.33 mm is 29.3 at 0.423.
+        {"3", "400638133393", 1,
+         "Line 2: the EAN-13's bars are 7.8 mm tall, under the 29.3 mm its size asks; 6 more "
+         "empty lines under it would reach that. It prints."},
+        {"U", "03600029145", 2, "Line 2: the UPC-A's bars are 12.0 mm tall"},
+        // 14 letters: 189 modules, 80 mm, of which 15% is 12.0 mm.
+        {"#", "ABCDEFGHIJKLMN", 1,
+         "Line 2: the Code 128's bars are 7.8 mm tall, under the 12.0 mm"},
+        {"#", "ACME-42", 1, ""},
+        {"*", "ABCDEFGHIJKLMN", 1, ""},
+    };
+    for (const Case& c : cases) {
+        LabelDesign d = barcodeLabel(5, 2, c.empty, c.styles);
+        d.line(2).text = c.text;
+        std::vector<HeightNote> notes = barcodeHeightNotes(d, nine);
+        if (*c.says == 0) {
+            EXPECT_TRUE(notes.empty()) << c.text << ": " << notes[0].text;
+            continue;
+        }
+        ASSERT_EQ(notes.size(), 1u) << c.text;
+        EXPECT_EQ(notes[0].line, 2);
+        EXPECT_EQ(notes[0].text.substr(0, std::string(c.says).size()), c.says) << notes[0].text;
+    }
+}
+
+} // namespace
+} // namespace tagwell
