@@ -40,6 +40,13 @@ void appendFeed(std::string& out, int steps) {
 
 } // namespace
 
+int barStrikes(const PrinterProfile& profile) {
+    const auto strikes = static_cast<int>(profile.options.number(kBarStrikesKey, 2, 1, 2));
+    if (strikes != 1 && strikes != 2)
+        profile.options.refuse(kBarStrikesKey, "a band of bars is struck 1 or 2 times");
+    return strikes;
+}
+
 int barcodeModuleColumns(int dpi) {
     // 0.42 mm is 1/60 inch: 2 columns at 120 dpi, 3 at 180.
     return std::max(2, (dpi + 59) / 60);
@@ -398,6 +405,7 @@ BarcodeSetup barcodeSetup(const LabelDesign& design, int line, const BarcodeKind
     setup.textLineCodes = profile.resetSequence() + spacing(last);
     setup.lastSpacing = spacing(last);
     setup.eighthLine = profile.eightLpiCode;
+    setup.strikeTwice = barStrikes(profile) == 2;
     return setup;
 }
 

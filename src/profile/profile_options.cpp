@@ -35,6 +35,8 @@ const std::vector<ProfileKey>& keyTable() {
                       "24 dots), /027/076 (ESC L, 120 dpi, 8 dots)"},
         {"Head", "the needles of the print head, 9 or 24: ESC J and the dot rows go in 1/216 "
                  "inch on 9, in 1/180 inch on 24"},
+        {"Bar strikes", "9-pin heads: each band of barcode bars printed 2 times, 1/216 inch "
+                        "apart, for a worn ribbon (the default), or 1 time for a fresh one"},
         // Page printers: labels drawn as PDF pages (sheets or a roll).
         {"Page printer", "yes: a page printer, driven through PDF (sheets on an office printer, "
                          "a thermal printer's roll); the pitch and style codes are not sent"},

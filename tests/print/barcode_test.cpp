@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -411,6 +415,36 @@ TEST(BarcodeLine, TextUnderTheBarsIsPrintedInTheFontOnTheLastLine) {
     Stream s = readStream(bytes, *bitImageMode(nine));
     EXPECT_EQ(s.bands.size(), 6u); // three, struck twice
     EXPECT_EQ(s.height, 1080);
+}
+
+// A 9-pin head strikes each band twice unless the profile says once (a
+// fresh ribbon); a 24-pin head once whatever it says.
+TEST(BarcodeLine, BarStrikesFromTheProfile) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tagwell-strikes-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    auto withStrikes = [&](const char* name, const std::string& value) {
+        std::ifstream in(kExamples / name, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(dir / name, std::ios::binary) << text << "Bar strikes: " << value << "\r\n";
+        return loadPrinterProfile(dir / name);
+    };
+    const LabelDesign d = barcodeLabel(5, 2, 1);
+    struct Case {
+        const char* profile;
+        const char* strikes;
+        std::size_t bands;
+    } cases[] = {{"epson-fx-9pin.cfg", "2", 6},
+                 {"epson-fx-9pin.cfg", "1", 3},
+                 {"ibm-proprinter.cfg", "1", 3},
+                 {"epson-lq-24pin.cfg", "2", 3}};
+    for (const Case& c : cases) {
+        const PrinterProfile p = withStrikes(c.profile, c.strikes);
+        EXPECT_EQ(readStream(runBytes(d, p, 1, 1), *bitImageMode(p)).bands.size(), c.bands)
+            << c.profile << " " << c.strikes;
+    }
+    EXPECT_THROW(barStrikes(withStrikes("epson-fx-9pin.cfg", "3")), ProfileError);
+    std::filesystem::remove_all(dir);
 }
 
 // The record or serial that cannot be made is found before anything is sent.
