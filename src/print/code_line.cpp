@@ -46,6 +46,15 @@ void feed(std::string& out, int n) {
 
 } // namespace
 
+namespace {
+
+// Inches across the smallest symbol of a kind takes with its quiet zone.
+double smallestWidth(CodeKind kind, const CodeGraphics& g) {
+    return kind == CodeKind::qr ? (21 + 8) * g.moduleWidth() : (10 + 2) * g.moduleWidth();
+}
+
+} // namespace
+
 std::optional<CodeSpec> readCodeSpec(std::string_view styles) {
     std::optional<CodeSpec> spec;
     int level = 1; // M
@@ -112,6 +121,17 @@ Status CodeRows::prepare(const CodeSpec& spec, int line, int lineCount,
     if (maxModules_ == 0)
         return fail("no " + std::string(kindName(spec.kind)) + " fits a label " +
                     inchText(labelHeight) + " in tall");
+    // Across, the label holds the symbol with its quiet zone and the margin
+    // beyond it; a code is never cut, as a barcode is not.
+    const double across =
+        (profile.stock.width - kEdgeMargin) / g_.moduleWidth() * g_.moduleHeight();
+    const int wide = largestSymbol(spec.kind, g_, across);
+    if (wide == 0)
+        return fail("no " + std::string(kindName(spec.kind)) + " fits a label " +
+                    inchText(profile.stock.width) + " in wide (the smallest needs " +
+                    inchText(smallestWidth(spec.kind, g_) + kEdgeMargin) +
+                    " in with its quiet zone and 1/16 in of label beyond it); a code is never cut");
+    maxModules_ = std::min(maxModules_, wide);
     const int quiet = spec.kind == CodeKind::qr ? 4 : 1;
     room_ = (maxModules_ + 2 * quiet) * g_.moduleWidth() + kEdgeMargin;
     return {};

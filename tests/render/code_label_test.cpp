@@ -169,6 +169,26 @@ TEST(CodeLabel, TheMarginCheckSeesASymbolAtTheEdgeOrOffCentre) {
     }
 }
 
+// A label narrower than the smallest symbol, its quiet zone and the margin
+// refuses the code as a too-wide barcode is refused, one or two across.
+TEST(CodeLabel, ALabelTooNarrowForTheCodeIsRefused) {
+    struct Case {
+        const char* styles;
+        double width;
+        int across;
+        const char* says;
+    } cases[] = {{"Y", 0.5, 1, "no QR code fits a label 0.50 in wide"},
+                 {"Y", 0.7, 2, "no QR code fits a label 0.70 in wide"},
+                 {"Z", 0.3, 1, "no Data Matrix fits a label 0.30 in wide"}};
+    for (const Case& c : cases) {
+        PrinterProfile p = bundled("epson-fx-9pin");
+        p.stock.width = c.width;
+        std::string problem;
+        decodedRun(assetTag(c.styles, "A-|0001|"), p, c.across, c.across, &problem);
+        EXPECT_NE(problem.find(c.says), std::string::npos) << c.says << ": " << problem;
+    }
+}
+
 TEST(CodeLabel, DataTooLongForTheLabelIsRefusedNamingTheSize) {
     const PrinterProfile fx = bundled("epson-fx-9pin");
     std::string problem;
