@@ -1,5 +1,6 @@
 #include "print/merge_reader.h"
 
+#include "base/termination.h"
 #include "textio/ascii.h"
 #include "textio/numbers.h"
 
@@ -7,6 +8,8 @@
 #include <csv.h>
 #include <deque>
 #include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <utility>
 
 namespace tagwell {
@@ -208,8 +211,46 @@ Result<MergeFile> MergeFile::open(const std::filesystem::path& path, bool skipHe
                      TextEncoding::Table, skipHeader, table, std::move(undecided));
 }
 
+namespace {
+
+// The quick read of a regular file mapped, not copied: the page cache's own
+// bytes, looked at in place. Empty where it cannot be mapped, and for a file
+// so large that copying it costs no more than mapping it.
+std::optional<TextEncoding> mappedEncoding(std::FILE* file) {
+    constexpr off_t kLargest = off_t{1} << 28;
+    const int fd = ::fileno(file);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+        st.st_size > kLargest)
+        return std::nullopt;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map == MAP_FAILED) return std::nullopt;
+    ::madvise(map, size, MADV_SEQUENTIAL);
+    EncodingSniffer sniffer;
+    constexpr std::size_t kPiece = 1 << 20;
+    const auto* bytes = static_cast<const char*>(map);
+    for (std::size_t at = 0; at < size && !sniffer.settled(); at += kPiece) {
+        checkTermination(); // however large the file, a signal is heard
+        sniffer.feed(std::string_view(bytes + at, std::min(kPiece, size - at)));
+    }
+    ::munmap(map, size);
+    return sniffer.result();
+}
+
+} // namespace
+
 void MergeFile::decideEncoding() {
-    encoding_ = detectStreamEncoding(undecided_.get());
+    auto mapped = mappedEncoding(undecided_.get());
+    encoding_ = mapped ? *mapped : detectStreamEncoding(undecided_.get());
+    undecided_.reset();
+    if (isUtf8(encoding_)) utf8_.emplace(*table_);
+}
+
+void MergeFile::takeEncoding(MergeFile& other) {
+    if (!undecided_) return;
+    if (other.undecided_) other.decideEncoding();
+    encoding_ = other.encoding_;
     undecided_.reset();
     if (isUtf8(encoding_)) utf8_.emplace(*table_);
 }

@@ -94,6 +94,10 @@ class MergeFile {
         if (undecided_) decideEncoding();
         return utf8_.has_value();
     }
+    // The encoding other has found (deciding it there if need be), for a
+    // file opened again on the same bytes: it is not read through twice. A
+    // file already decided keeps its own.
+    void takeEncoding(MergeFile& other);
     // A failure when the file could not be read, or (CSV) held a field too
     // long for any label line.
     const Status& status() const;

@@ -16,6 +16,9 @@
 #include <optional>
 #include <system_error>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tagwell {
 
@@ -136,6 +139,21 @@ std::size_t plainRun(const char* p, std::size_t n) {
         return (w & kHigh) | ((mark - kOnes) & ~mark & kHigh);
     };
     std::size_t i = 0;
+#if defined(__SSE2__)
+    // 64 bytes a test where the machine has the vectors (every x86-64).
+    const __m128i mark = _mm_set1_epi8(static_cast<char>(kEndOfFileMark));
+    auto load = [&](std::size_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    };
+    for (; i + 64 <= n; i += 64) {
+        const __m128i a = load(i), b = load(i + 16), c = load(i + 32), d = load(i + 48);
+        const __m128i high = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+        const __m128i marks =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, mark), _mm_cmpeq_epi8(b, mark)),
+                         _mm_or_si128(_mm_cmpeq_epi8(c, mark), _mm_cmpeq_epi8(d, mark)));
+        if (_mm_movemask_epi8(_mm_or_si128(high, marks)) != 0) break;
+    }
+#endif
     // Four words a test, then the word that stopped it found one by one.
     while (i + 32 <= n && !(stops(i) | stops(i + 8) | stops(i + 16) | stops(i + 24)))
         i += 32;

@@ -157,7 +157,7 @@ std::string WideInt::text() const {
     return {digits.rbegin(), digits.rend()};
 }
 
-WideInt operator+(const WideInt& a, const WideInt& b) {
+WideInt WideInt::wideSum(const WideInt& a, const WideInt& b) {
     WideInt r;
     std::uint64_t carry = 0;
     for (std::size_t i = 0; i < 4; ++i) {
@@ -191,10 +191,8 @@ std::ostream& operator<<(std::ostream& out, const WideInt& value) {
     return out << value.text();
 }
 
-WideInt ExactDecimal::roundedPlus(const WideInt& n) const {
+WideInt ExactDecimal::roundedPlusWide(const WideInt& n) const {
     constexpr std::uint64_t half = kScale / 2;
-    std::int64_t small = 0;
-    if (n.fitsInt64() && roundedPlusInt64(n.clampedInt64(), small)) return small;
     const WideInt base = whole + n;
     bool up =
         fraction > half || (fraction == half && (more || (WideIntAccess::words(base)[0] & 1) != 0));

@@ -45,13 +45,21 @@ class WideInt {
     }
     // '-' for a negative number, then its digits.
     std::string text() const;
-    // Sums held at the ends of the range.
-    friend WideInt operator+(const WideInt& a, const WideInt& b);
+    // Sums held at the ends of the range; those within int64 (every serial
+    // of nearly every run, row after row) without the wide sum.
+    friend WideInt operator+(const WideInt& a, const WideInt& b) {
+        std::int64_t sum = 0;
+        if (a.fitsInt64() && b.fitsInt64() &&
+            !__builtin_add_overflow(a.clampedInt64(), b.clampedInt64(), &sum))
+            return sum;
+        return wideSum(a, b);
+    }
     friend WideInt operator-(const WideInt& a, const WideInt& b);
     friend bool operator==(const WideInt&, const WideInt&) = default;
     friend std::strong_ordering operator<=>(const WideInt& a, const WideInt& b);
 
   private:
+    static WideInt wideSum(const WideInt& a, const WideInt& b);
     friend struct WideIntAccess;
     std::array<std::uint64_t, 4> w_{};
 };
@@ -68,7 +76,11 @@ struct ExactDecimal {
 
     // The nearest integer to the value plus n, an exact half going to the
     // even neighbour.
-    WideInt roundedPlus(const WideInt& n) const;
+    WideInt roundedPlus(const WideInt& n) const {
+        std::int64_t small = 0;
+        if (n.fitsInt64() && roundedPlusInt64(n.clampedInt64(), small)) return small;
+        return roundedPlusWide(n);
+    }
     // The same where whole, n and the result lie within int64 (nearly every
     // run), without the wide sums; false elsewhere.
     bool roundedPlusInt64(std::int64_t n, std::int64_t& out) const {
@@ -82,6 +94,9 @@ struct ExactDecimal {
         return true;
     }
     friend bool operator==(const ExactDecimal&, const ExactDecimal&) = default;
+
+  private:
+    WideInt roundedPlusWide(const WideInt& n) const;
 };
 
 // Reads text as parseNumber does, exactly.

@@ -33,6 +33,22 @@ TEST(Charset, DetectsUtf8OnlyWhenValidWithAMultiByteSequence) {
         EXPECT_EQ(detectEncoding(c.text), c.expected) << c.text;
 }
 
+// The quick read passes over long plain stretches many bytes at a time: the
+// byte that decides is found wherever it stands in them.
+TEST(Charset, TheDecidingByteIsFoundAnywhereInALongPlainText) {
+    for (std::size_t at : {0u, 1u, 15u, 31u, 63u, 64u, 65u, 127u, 200u, 4095u}) {
+        std::string plain(4200, 'a');
+        std::string utf8 = plain, dos = plain, ended = plain;
+        utf8.replace(at, 2, "\xC3\xBC");
+        dos[at] = '\x81';
+        ended.replace(at, 2, "\x1a\x81");
+        EXPECT_EQ(detectEncoding(utf8), TextEncoding::Utf8) << at;
+        EXPECT_EQ(detectEncoding(dos), TextEncoding::Table) << at;
+        EXPECT_EQ(detectEncoding(ended), TextEncoding::Table) << at;
+        EXPECT_EQ(detectEncoding("\xC3\xBC" + ended), TextEncoding::Utf8) << at;
+    }
+}
+
 TEST(Charset, DetectionFedInPiecesMatchesTheWhole) {
     const std::string text = "\xEF\xBB\xBFJ\xC3\xBCrgen \xE2\x82\xAC";
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
