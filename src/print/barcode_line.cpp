@@ -109,6 +109,7 @@ Status BarcodeLine::prepare(const BarcodeSetup& setup, const PrinterProfile& pro
         return fail(std::string("the bars need 1/4 inch: leave the line under the barcode's "
                                 "empty") +
                     (text_ ? ", and one more for the text" : ""));
+    chooseBlank(profile);
     auto k = table.fit(setup.pitch, 1);
     if (!k) return fail("pitch is not one of 1 to 8");
     double cpi = cpi_[static_cast<std::size_t>(*k)];
@@ -179,6 +180,13 @@ void BarcodeLine::planBands(int bars, int drawn) {
         if (last) break;
         pos = next;
     }
+}
+
+void BarcodeLine::chooseBlank(const PrinterProfile& profile) {
+    // The bands follow a reset, which brings 10 cpi back (no pitch code is
+    // sent before them); without a reset code the pitch in force is unknown.
+    const bool known = !profile.resetCode.empty() && setup_.mode.dpi % 10 == 0;
+    blankColumns_ = known ? static_cast<std::size_t>(setup_.mode.dpi / 10) : 0;
 }
 
 int BarcodeLine::symbolColumns(const BarcodeModules& m) const {
@@ -302,7 +310,8 @@ Status BarcodeLine::append(std::string& out, std::string_view left,
         paintRun(image.bytes.data() + painted, width * perColumn - painted, kWhite, false);
 
     out += setup_.firstCodes;
-    appendBands(out, width, right.has_value());
+    const Span spans[2] = {inkSpan(left_, leftBase), right ? inkSpan(right_, rightBase) : Span{}};
+    appendBands(out, std::span(spans, right ? 2 : 1));
     // Back to the left margin, where the next line begins: ESC J leaves the
     // head where the last image ended.
     out += '\r';
@@ -314,24 +323,50 @@ Status BarcodeLine::append(std::string& out, std::string_view left,
     return {};
 }
 
-void BarcodeLine::appendBands(std::string& out, std::size_t width, bool right) const {
-    out += "\x1bU\x01";
+void BarcodeLine::appendBands(std::string& out, std::span<const Span> spans) const {
+    // Each label's symbol is an image of its own, from its first bar to its
+    // last one's ink; the head moves over the white before it in blanks
+    // where a blank fits, and the columns left over are the image's.
+    bool blanks = false;
+    for (std::size_t j = 0; j < spans.size(); ++j)
+        blanks = blanks ||
+                 (blankColumns_ > 0 && spans[j].from >= (j ? spans[j - 1].to : 0) + blankColumns_);
+    // ESC U 1 just before the first image: before blanks it would be read
+    // as a style of their text.
+    bool unidirectional = !blanks;
+    if (unidirectional) out += "\x1bU\x01";
     for (std::size_t b = 0; b < bands_.size(); ++b) {
         const Band& band = bands_[b];
         out += '\r';
-        // Two across, each label's symbol is an image of its own, the
-        // right one starting where the left one ends: at the right label.
-        const std::size_t split = right ? static_cast<std::size_t>(rightStart_) : width;
         for (int strike = 0; strike < (strikeTwice_ ? 2 : 1); ++strike) {
             // 1/216 inch lower: the second strike fills the dots a worn
             // ribbon leaves out of a one-column bar.
             if (strike == 1) out += "\r\x1bJ\x01";
-            appendImage(out, 0, split, band);
-            if (right) appendImage(out, split, width, band);
+            std::size_t head = 0;
+            for (const Span& span : spans) {
+                if (blanks) {
+                    const std::size_t n = (span.from - head) / blankColumns_;
+                    out.append(n, ' ');
+                    head += n * blankColumns_;
+                }
+                if (!unidirectional) out += "\x1bU\x01";
+                unidirectional = true;
+                appendImage(out, head, span.to, band);
+                head = span.to;
+            }
         }
         if (b + 1 == bands_.size()) out += std::string_view("\x1bU\0", 3);
         out += band.move;
     }
+}
+
+BarcodeLine::Span BarcodeLine::inkSpan(const BarcodeModules& m, int base) const {
+    const int bars = base + quietZone(setup_.kind.symbology).left * x_;
+    if (m.bars.empty()) return {static_cast<std::size_t>(base), static_cast<std::size_t>(base)};
+    // Each bar one column narrower than its modules, as drawSymbol paints it.
+    const BarRun& last = m.bars.back();
+    return {static_cast<std::size_t>(bars + m.bars.front().start * x_),
+            static_cast<std::size_t>(bars + (last.start + last.width) * x_ - 1)};
 }
 
 void BarcodeLine::appendImage(std::string& out, std::size_t from, std::size_t to,

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,9 +116,17 @@ class BarcodeLine {
     // painted to its last byte, so the symbol on its right stays whole.
     std::size_t drawSymbol(const BarcodeModules& m, int base, std::size_t from,
                            Painted& painted) const;
-    // Every band of the painted images, width columns, in one direction;
-    // right: two labels across.
-    void appendBands(std::string& out, std::size_t width, bool right) const;
+    // Columns from..to of a band.
+    struct Span {
+        std::size_t from = 0, to = 0;
+    };
+    // A symbol's columns from its first bar to its last bar's ink.
+    Span inkSpan(const BarcodeModules& m, int base) const;
+    // Every band of the painted images, in one direction: the columns of
+    // each label's symbol (one or two across).
+    void appendBands(std::string& out, std::span<const Span> spans) const;
+    // The columns a blank moves the head over white (0: blanks are not sent).
+    void chooseBlank(const PrinterProfile& profile);
     // One image command of columns from..to of a band.
     void appendImage(std::string& out, std::size_t from, std::size_t to, const Band& band) const;
     void appendText(std::string& out, int leftBase, const BarcodeModules* right,
@@ -132,6 +141,7 @@ class BarcodeLine {
     bool strikeTwice_ = false;
     int labelColumns_ = 420;
     int rightStart_ = 432; // where the right label begins, in columns
+    std::size_t blankColumns_ = 0;
     std::vector<Band> bands_;
     bool text_ = false;
     mutable BarcodeEncoder encoder_;

@@ -10,9 +10,9 @@
 
 #include <unistd.h>
 
-#include <fstream>
-
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -142,7 +142,8 @@ TEST(BarcodeSymbol, ModulesComeFromTheLibrary) {
 struct Band {
     long y = 0;            // in 1/1080 inch
     int dotRows = 0;       // the lowest dot row with ink, plus one
-    std::vector<bool> ink; // a column has a dot in its top row
+    std::vector<bool> ink; // a column has a dot in its top row, from the left margin
+    std::size_t image = 0; // the column the image begins at
     bool oneWay = false;   // printed after ESC U 1
 };
 struct Stream {
@@ -155,9 +156,14 @@ Stream readStream(const std::string& s, const BitImageMode& mode) {
     Stream out;
     const long jStep = mode.head == 24 ? 6 : 5;
     long spacing = 180, pendingA = 0;
+    // The head's column: a blank moves it 1/10 inch (the pitch after a
+    // reset), an image over its columns; a carriage return brings it back.
+    std::size_t head = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
         if (at(i) == '\n') out.height += spacing;
+        if (at(i) == '\r') head = 0;
+        if (at(i) == ' ') head += static_cast<std::size_t>(mode.dpi / 10);
         if (at(i) != 27) continue;
         char c = s[i + 1];
         if (c == '@' || c == 'P' || c == 'M' || c == 'E' || c == 'F' || c == 'G' || c == 'H' ||
@@ -185,6 +191,9 @@ Stream readStream(const std::string& s, const BitImageMode& mode) {
             Band band;
             band.y = out.height;
             band.oneWay = out.oneWay;
+            band.ink.assign(head, false);
+            band.image = head;
+            head += n;
             for (std::size_t col = 0; col < n; ++col) {
                 const std::size_t base = p + 2 + col * per;
                 band.ink.push_back(at(base) & 0x80);
@@ -297,6 +306,50 @@ TEST(BarcodeLine, EachLabelOfARowCarriesItsOwnSerial) {
             ASSERT_TRUE(encoder.encode(Symbology::Code128, expected[row][label], m).ok());
             EXPECT_EQ(bars, m.bars) << expected[row][label];
         }
+}
+
+// The head moves over the white before each symbol in blanks of 1/10 inch
+// (the pitch a reset brings back): each image begins less than a blank
+// before its first bar and ends with its last bar's ink, and the first bar
+// stands where the quiet zone and the centring put it.
+TEST(BarcodeLine, TheHeadMovesOverTheWhiteBeforeEachSymbol) {
+    for (const char* file : {"epson-fx-9pin.cfg", "epson-lq-24pin.cfg", "ibm-proprinter.cfg"})
+        for (const char* centre : {"N", "Y"})
+            for (int across : {1, 2}) {
+                SCOPED_TRACE(std::string(file) + ", centred " + centre + ", " +
+                             std::to_string(across) + " across");
+                PrinterProfile profile = bundled(file);
+                BitImageMode mode = *bitImageMode(profile);
+                LabelDesign d = barcodeLabel(5, 2, 1);
+                d.line(2).center = centre;
+                Stream s = readStream(
+                    runBytes(d, profile, static_cast<std::int16_t>(across), across), mode);
+                // Three bands, each struck twice on a 9-pin head.
+                const std::size_t strikes = mode.head == 24 ? 1 : 2;
+                ASSERT_EQ(s.bands.size(), 3u * strikes * static_cast<std::size_t>(across));
+                BarcodeModules m;
+                BarcodeEncoder encoder;
+                ASSERT_TRUE(encoder.encode(Symbology::Code128, "NPL-00001", m).ok());
+                const int x = barcodeModuleColumns(mode.dpi);
+                const int label = static_cast<int>(std::lround(profile.stock.width * mode.dpi));
+                const QuietZone quiet = quietZone(Symbology::Code128);
+                const int symbol = (quiet.left + m.width + quiet.right) * x;
+                const int left = *centre == 'Y' ? (label - symbol) / 2 : 0;
+                const auto blank = static_cast<std::size_t>(mode.dpi / 10);
+                for (std::size_t b = 0; b < s.bands.size(); ++b) {
+                    const Band& band = s.bands[b];
+                    std::size_t first = band.image;
+                    while (first < band.ink.size() && !band.ink[first])
+                        ++first;
+                    ASSERT_LT(first, band.ink.size()) << "band " << b;
+                    EXPECT_LT(first - band.image, blank) << "band " << b;
+                    EXPECT_TRUE(band.ink.back()) << "band " << b;
+                    if (b % static_cast<std::size_t>(across) == 0) {
+                        EXPECT_EQ(first, static_cast<std::size_t>(left + quiet.left * x))
+                            << "band " << b;
+                    }
+                }
+            }
 }
 
 // A symbol encoded over the one before (a run's next serial or record) has

@@ -98,10 +98,13 @@ std::string strikeFault(const std::string& s, const BitImageMode& mode) {
     const std::string again = "\r\x1bJ\x01";
     std::size_t struck = 0;
     for (std::size_t k = 0; k < all.size(); ++k) {
-        // The images of one strike follow one another directly.
+        // The images of one strike follow one another, blanks alone between them.
+        auto blanksOnly = [&](std::size_t from, std::size_t to) {
+            return from <= to && s.find_first_not_of(' ', from) >= to;
+        };
         std::size_t last = k;
-        while (last + 1 < all.size() &&
-               all[last + 1].data == all[last].data + all[last].columns + 2 + mode.command.size())
+        while (last + 1 < all.size() && blanksOnly(all[last].data + all[last].columns,
+                                                   all[last + 1].data - 2 - mode.command.size()))
             ++last;
         const std::size_t end = all[last].data + all[last].columns;
         const std::size_t n = last - k + 1;
@@ -268,8 +271,10 @@ TEST(BarcodeRoundTrip, TheChecksCatchBitsPutInWrong) {
                 std::size_t first = 0;
                 while (first < im->columns && s[im->data + first * per] == 0)
                     ++first;
-                // The blanks before the image, at 10 cpi, and the CR before them.
+                // The blanks before the image, at 10 cpi, and the CR before
+                // them; ESC U 1 may stand between the blanks and the image.
                 std::size_t cr = im->data - 2 - mode.command.size();
+                if (s.compare(cr - 3, 3, "\x1bU\x01") == 0) cr -= 3;
                 std::size_t blanks = 0;
                 while (s[cr - 1] == ' ')
                     --cr, ++blanks;
