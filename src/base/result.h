@@ -17,13 +17,29 @@
 
 namespace tagwell {
 
+// What kind of failure it was, decided where it arose, for the code that
+// chooses what to do next; the reason is for people and is never matched.
+enum class ErrorKind {
+    Other,
+    NotFound,        // the name asked for is not there
+    CannotConnect,   // a network printer that could not be reached
+    ConnectionBroke, // a connection that went away while in use
+    NotResponding,   // a device that takes nothing for the stall limit
+    BadInput,        // a file whose contents cannot be used as they are
+};
+
 // The reason a step failed, worded for the user ("No such file or directory").
 struct Failure {
     std::string reason;
+    ErrorKind kind = ErrorKind::Other;
 };
 
 inline Failure fail(std::string reason) {
     return Failure{std::move(reason)};
+}
+
+inline Failure fail(ErrorKind kind, std::string reason) {
+    return Failure{std::move(reason), kind};
 }
 
 // A value, or the reason there is none.
@@ -41,6 +57,11 @@ template <class T> class Result {
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
     const std::string& reason() const { return std::get<1>(v_).reason; }
+    ErrorKind kind() const { return std::get<1>(v_).kind; }
+    // The failure with more said before its reason; the kind kept.
+    Failure failure(const std::string& before = {}, const std::string& after = {}) const {
+        return Failure{before + reason() + after, kind()};
+    }
 
   private:
     std::variant<T, Failure> v_;
@@ -55,6 +76,10 @@ template <> class Result<void> {
     bool ok() const { return !failure_; }
     explicit operator bool() const { return ok(); }
     const std::string& reason() const { return failure_->reason; }
+    ErrorKind kind() const { return failure_->kind; }
+    Failure failure(const std::string& before = {}, const std::string& after = {}) const {
+        return Failure{before + reason() + after, kind()};
+    }
 
   private:
     std::optional<Failure> failure_;

@@ -51,8 +51,18 @@ struct Parsed {
     RunArguments run;
 };
 
+// The head test prints no label: an option of a label run given with it is
+// a mistake, not something to pass over.
+void refuseLabelOptions(const CLI::App& sub) {
+    for (const char* option : {"--count", "--across", "--merge", "--serial", "--serial-file",
+                               "--strict", "--from-row", "--no-wait", "--cut-serials"})
+        if (sub.count(option) > 0)
+            throw CLI::ValidationError(std::string("--head-test prints no label, so ") + option +
+                                       " has nothing to do");
+}
+
 // Splits LABEL from /OUT=DEVICE (any letter case), which may come anywhere.
-void takeWords(Parsed& p) {
+void takeWords(Parsed& p, const CLI::App& sub) {
     std::optional<std::string> label, device;
     for (const std::string& w : p.words) {
         if (w.size() >= 5 && equalsIgnoreCase(std::string_view(w).substr(0, 5), "/OUT=")) {
@@ -65,6 +75,7 @@ void takeWords(Parsed& p) {
     }
     if (p.run.batch.headTest && label)
         throw CLI::ValidationError("--head-test prints no label (also got " + *label + ")");
+    if (p.run.batch.headTest) refuseLabelOptions(sub);
     if (!label && !p.run.batch.headTest) throw CLI::RequiredError("LABEL");
     if (device && p.out) throw CLI::ValidationError("give the device once: /OUT= or --out");
     if (device && device->empty()) throw CLI::ValidationError("/OUT= needs a device name");
@@ -144,8 +155,8 @@ void addPrintCommand(CLI::App& cli, const std::vector<std::string>& words, int& 
                   "print the head test in place of a label: each needle draws its own step of a "
                   "staircase, so that a dead or weak one shows (run it before a run of 2D codes)");
     sub->add_option("--out", p->out, "the device, as /OUT=DEVICE")->type_name("DEVICE");
-    sub->callback([p, &words, &status] {
-        takeWords(*p);
+    sub->callback([p, sub, &words, &status] {
+        takeWords(*p, *sub);
         p->run.batch.words = words;
         status = runBatchPrint(p->run.batch, std::cerr);
     });

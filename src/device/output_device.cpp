@@ -33,8 +33,11 @@ Result<std::size_t> FdSink::write(std::string_view bytes) {
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) {
             if (socket_ && (errno == EPIPE || errno == ECONNRESET))
-                return fail(std::string("the connection broke (") + std::strerror(errno) + ")");
-            if (errno == EPIPE) return fail("no program is reading any more (broken pipe)");
+                return fail(ErrorKind::ConnectionBroke,
+                            std::string("the connection broke (") + std::strerror(errno) + ")");
+            if (errno == EPIPE)
+                return fail(ErrorKind::ConnectionBroke,
+                            "no program is reading any more (broken pipe)");
             return fail(std::strerror(errno));
         }
         if (!held) {
@@ -45,7 +48,7 @@ Result<std::size_t> FdSink::write(std::string_view bytes) {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
             stalled_ = true;
-            return fail("printer not responding");
+            return fail(ErrorKind::NotResponding, "printer not responding");
         }
         int wait = static_cast<int>(left.count());
         if (claimedReady) wait = std::min(wait, kBusyPauseMs);
@@ -57,6 +60,13 @@ Result<std::size_t> FdSink::write(std::string_view bytes) {
             continue;
         }
         int rc = ::ppoll(&p, 1, &limit, &held->others());
+        // Not ready for the whole limit: a write now that takes a few bytes
+        // would only start the wait again (a peer that never reads opens
+        // its window a crack now and then).
+        if (rc == 0 && Clock::now() >= deadline) {
+            stalled_ = true;
+            return fail(ErrorKind::NotResponding, "printer not responding");
+        }
         claimedReady = rc > 0;
     }
 }

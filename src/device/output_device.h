@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ class ByteSink {
     // those still queued): where a device that cannot keep a whole job goes
     // on from after it lost its connection.
     virtual void markRow(std::uint64_t) {}
+    // The offset of the stream up to which the device is known to hold the
+    // bytes (a network printer's acknowledgements); empty where what was
+    // taken has arrived.
+    virtual std::optional<std::uint64_t> confirmed() const { return std::nullopt; }
 };
 
 // How long a write may make no progress before it counts as an error.
@@ -60,6 +65,7 @@ class FdSink : public ByteSink {
     Result<std::size_t> write(std::string_view bytes) override;
     // The last write failed for a stall: the descriptor itself is still whole.
     bool stalled() const { return stalled_; }
+    int fd() const { return fd_.get(); }
 
   private:
     UniqueFd fd_;
@@ -132,6 +138,9 @@ class OutputDevice {
     std::size_t lost() const { return lost_; }
     // Bytes the sink has taken since the device was opened.
     std::uint64_t delivered() const { return delivered_; }
+    // Bytes known to have reached the printer: those taken, or fewer where
+    // the device tells what arrived.
+    std::uint64_t confirmed() const { return sink_->confirmed().value_or(delivered_); }
 
   private:
     bool retry(const std::string& reason);

@@ -5,9 +5,13 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <linux/sockios.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <optional>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace tagwell {
@@ -60,7 +64,8 @@ Result<UniqueFd> connectTo(const std::string& host, const std::string& port,
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo* found = nullptr;
     if (int rc = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); rc != 0)
-        return fail("cannot connect to " + place(host, port) + ": " + ::gai_strerror(rc));
+        return fail(ErrorKind::CannotConnect,
+                    "cannot connect to " + place(host, port) + ": " + ::gai_strerror(rc));
     std::unique_ptr<addrinfo, void (*)(addrinfo*)> owned(found, ::freeaddrinfo);
     std::string why = "no address";
     for (const addrinfo* a = found; a; a = a->ai_next) {
@@ -68,7 +73,24 @@ Result<UniqueFd> connectTo(const std::string& host, const std::string& port,
         if (fd) return fd;
         why = fd.reason();
     }
-    return fail("cannot connect to " + place(host, port) + ": " + why);
+    return fail(ErrorKind::CannotConnect, "cannot connect to " + place(host, port) + ": " + why);
+}
+
+// What the peer's TCP has not acknowledged of the bytes sent on fd; all of
+// them when the kernel cannot tell.
+std::uint64_t unacknowledged(int fd, std::uint64_t sent) {
+    int queued = 0;
+    if (::ioctl(fd, SIOCOUTQ, &queued) != 0 || queued < 0) return sent;
+    return std::min<std::uint64_t>(sent, static_cast<std::uint64_t>(queued));
+}
+
+// The connection is over (reset, or closed on both sides and done): nothing
+// more will be acknowledged.
+bool gone(int fd) {
+    tcp_info info{};
+    socklen_t len = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) != 0) return false;
+    return info.tcpi_state == TCP_CLOSE;
 }
 
 class SocketSink : public ByteSink {
@@ -80,37 +102,44 @@ class SocketSink : public ByteSink {
 
     Result<std::size_t> write(std::string_view bytes) override {
         if (!conn_) {
-            Result<UniqueFd> fd = connectTo(host_, port_, connectLimit_);
-            if (!fd) return fail(fd.reason());
-            conn_.emplace(std::move(*fd), stallLimit_, true);
-            // A raw port prints what it took: the row it broke in goes again
-            // from its start, not the whole job.
-            for (std::size_t done = 0; done < kept_.size();) {
-                Result<std::size_t> n = conn_->write(std::string_view(kept_).substr(done));
-                if (!n) return lose(n.reason());
-                done += *n;
-            }
+            if (Status connected = reconnect(); !connected) return connected.failure();
         }
         Result<std::size_t> n = conn_->write(bytes);
-        if (!n) return lose(n.reason());
+        if (!n) return lose(n.failure());
+        sent_ += *n;
         taken_ += *n;
-        if (!oneJob_) {
-            kept_.append(bytes.substr(0, *n));
-            trim();
-        }
+        if (!oneJob_) kept_.append(bytes.substr(0, *n));
+        trim();
         return n;
     }
 
+    // The end of a job: the sending side shut, and the peer given the stall
+    // limit to acknowledge the rest and close, as a raw-port printer does
+    // once it has read everything.
     Status finish() override {
+        if (!conn_ && !kept_.empty()) {
+            if (Status connected = reconnect(); !connected) return connected;
+        }
+        if (!conn_ && std::max(confirmed_, givenUp_) < taken_)
+            return fail(ErrorKind::ConnectionBroke,
+                        "the connection to " + place(host_, port_) +
+                            " broke before the printer took everything");
+        if (!conn_) return {};
+        if (Status ended = awaitEnd(); !ended) return ended;
+        confirmed_ = taken_;
         conn_.reset();
         forget();
         return {};
     }
 
     std::size_t discardJob() override {
+        if (conn_) confirmed_ = acknowledged();
         conn_.reset();
+        const std::uint64_t settled = std::max(confirmed_, givenUp_);
+        const auto lost = static_cast<std::size_t>(taken_ - std::min(settled, taken_));
+        givenUp_ = taken_;
         forget();
-        return 0;
+        return lost;
     }
 
     void setOneJob() override { oneJob_ = true; }
@@ -121,35 +150,113 @@ class SocketSink : public ByteSink {
         trim();
     }
 
-  private:
-    // A stall leaves the connection as it is; anything else ends it, and the
-    // next write connects anew.
-    Result<std::size_t> lose(const std::string& why) {
-        if (conn_ && conn_->stalled()) return fail(why + " (" + place(host_, port_) + ")");
-        conn_.reset();
-        std::string text = why.rfind("cannot connect", 0) == 0
-                               ? why
-                               : "the connection to " + place(host_, port_) + " failed: " + why;
-        if (oneJob_) return fail(text);
-        return fail(text + "; Retry connects again and sends the row from its start, so part of "
-                           "it may print twice");
+    std::optional<std::uint64_t> confirmed() const override {
+        return conn_ ? acknowledged() : confirmed_;
     }
 
-    // Keeps only what the row being sent has taken.
+  private:
+    // A new connection, and on it again what the last one may not have
+    // delivered: from the start of the row it broke in.
+    Status reconnect() {
+        Result<UniqueFd> fd = connectTo(host_, port_, connectLimit_);
+        if (!fd) return lose(fd.failure());
+        conn_.emplace(std::move(*fd), stallLimit_, true);
+        from_ = taken_ - kept_.size();
+        sent_ = 0;
+        while (sent_ < kept_.size()) {
+            Result<std::size_t> n = conn_->write(std::string_view(kept_).substr(sent_));
+            if (!n) return lose(n.failure());
+            sent_ += *n;
+        }
+        return {};
+    }
+
+    // The stream offset the peer has acknowledged.
+    std::uint64_t acknowledged() const {
+        const std::uint64_t upTo = from_ + sent_ - unacknowledged(conn_->fd(), sent_);
+        return std::max(confirmed_, upTo);
+    }
+
+    Status awaitEnd() {
+        const int fd = conn_->fd();
+        if (::shutdown(fd, SHUT_WR) != 0)
+            return lose(fail(ErrorKind::ConnectionBroke, std::strerror(errno)));
+        using Clock = std::chrono::steady_clock;
+        auto deadline = Clock::now() + stallLimit_;
+        std::uint64_t seen = acknowledged();
+        bool closed = false; // the printer's side
+        for (;;) {
+            checkTermination();
+            const bool all = unacknowledged(fd, sent_) == 0;
+            if (all && (closed || gone(fd))) return {};
+            if (gone(fd))
+                return lose(fail(ErrorKind::ConnectionBroke,
+                                 "the connection broke before the printer took everything"));
+            // Once the printer has closed its side nothing more comes back:
+            // only the acknowledgements are waited for.
+            pollfd p{fd, static_cast<short>(closed ? 0 : POLLIN), 0};
+            int rc = closed ? ::poll(nullptr, 0, kTickMs / 5) : ::poll(&p, 1, kTickMs);
+            if (rc < 0 && errno != EINTR)
+                return lose(fail(ErrorKind::ConnectionBroke, std::strerror(errno)));
+            if (!closed && rc > 0) {
+                char back[512]; // what a printer reports on its way back: not needed
+                ssize_t n = ::recv(fd, back, sizeof back, MSG_DONTWAIT);
+                if (n == 0) closed = true;
+                if (n < 0 && errno != EINTR && errno != EAGAIN)
+                    return lose(
+                        fail(ErrorKind::ConnectionBroke,
+                             std::string("the connection broke (") + std::strerror(errno) + ")"));
+            }
+            if (std::uint64_t now = acknowledged(); now != seen) {
+                seen = now;
+                deadline = Clock::now() + stallLimit_;
+            }
+            if (Clock::now() < deadline) continue;
+            // Everything acknowledged but the connection never closed:
+            // the printer holds it all, and some never close their side.
+            if (unacknowledged(fd, sent_) == 0) return {};
+            if (closed)
+                return lose(fail(ErrorKind::ConnectionBroke,
+                                 "the printer closed the connection before it took everything"));
+            return lose(fail(ErrorKind::NotResponding, "printer not responding"));
+        }
+    }
+
+    // A stall leaves the connection as it is; anything else ends it, and the
+    // next write connects anew.
+    Failure lose(const Failure& why) {
+        if (why.kind == ErrorKind::NotResponding && conn_ && conn_->stalled())
+            return Failure{why.reason + " (" + place(host_, port_) + ")", why.kind};
+        if (conn_) confirmed_ = acknowledged();
+        conn_.reset();
+        trim();
+        std::string text =
+            why.kind == ErrorKind::CannotConnect
+                ? why.reason
+                : "the connection to " + place(host_, port_) + " failed: " + why.reason;
+        if (oneJob_) return Failure{text, why.kind};
+        return Failure{text + "; Retry connects again and sends the row from its start, so part of "
+                              "it may print twice",
+                       why.kind};
+    }
+
+    // Keeps only what the peer may not have of the row being sent: from the
+    // start of the row of the first byte not acknowledged.
     void trim() {
-        while (!marks_.empty() && marks_.front() <= taken_) {
+        if (oneJob_) return;
+        const std::uint64_t upTo = conn_ ? acknowledged() : confirmed_;
+        while (!marks_.empty() && marks_.front() <= upTo) {
             std::uint64_t at = marks_.front();
             marks_.pop_front();
-            if (at < keptFrom_) continue;
-            kept_.erase(0, static_cast<std::size_t>(at - keptFrom_));
-            keptFrom_ = at;
+            const std::uint64_t keptFrom = taken_ - kept_.size();
+            if (at < keptFrom) continue;
+            kept_.erase(0, static_cast<std::size_t>(at - keptFrom));
         }
     }
 
     void forget() {
         kept_.clear();
         marks_.clear();
-        keptFrom_ = taken_;
     }
 
     std::string host_;
@@ -157,10 +264,13 @@ class SocketSink : public ByteSink {
     std::chrono::milliseconds stallLimit_;
     std::chrono::milliseconds connectLimit_;
     std::optional<FdSink> conn_;
-    std::uint64_t taken_ = 0;    // bytes of the stream the connections took
-    std::uint64_t keptFrom_ = 0; // the stream offset where kept_ begins
-    std::string kept_;
-    std::deque<std::uint64_t> marks_; // row starts not yet taken
+    std::uint64_t taken_ = 0;         // bytes of the stream the connections took
+    std::uint64_t from_ = 0;          // the stream offset the connection began at
+    std::uint64_t sent_ = 0;          // bytes sent on the connection
+    std::uint64_t confirmed_ = 0;     // the stream offset acknowledged before it
+    std::uint64_t givenUp_ = 0;       // the bytes before it dropped by discardJob
+    std::string kept_;                // the stream's last bytes, up to taken_
+    std::deque<std::uint64_t> marks_; // row starts not yet acknowledged
     bool oneJob_ = false;
 };
 

@@ -4,18 +4,38 @@
 #include "textio/numbers.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace tagwell {
 
 namespace {
 
-constexpr int kFirstRow = 23;
 constexpr int kLastRow = 25;
 constexpr int kMessageRow = 23;
 constexpr int kQuestionRow = 24;
 // One column short of the row, so that no text reaches the last column.
 constexpr int kTextCols = ScreenModel::kCols - 1;
+// A long message takes rows above its own, up to this many in all.
+constexpr std::size_t kMessageRows = 6;
+
+// The message broken at blanks into rows of kTextCols at most (a word longer
+// than a row is cut); the last rows kept when there are too many.
+std::vector<std::string> wrapMessage(std::string_view text) {
+    const auto width = static_cast<std::size_t>(kTextCols);
+    std::vector<std::string> rows;
+    while (text.size() > width) {
+        std::size_t cut = text.rfind(' ', width);
+        if (cut == std::string_view::npos || cut == 0) cut = width;
+        rows.emplace_back(text.substr(0, cut));
+        text.remove_prefix(cut);
+        if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    }
+    rows.emplace_back(text);
+    if (rows.size() > kMessageRows)
+        rows.erase(rows.begin(), rows.end() - static_cast<std::ptrdiff_t>(kMessageRows));
+    return rows;
+}
 
 // What the prompt covers, so that the interrupted screen comes back whole.
 struct SavedScreen {
@@ -23,16 +43,19 @@ struct SavedScreen {
     int row, col, fg, bg;
     CursorShape cursor;
 
-    explicit SavedScreen(const ScreenModel& s)
-        : row(s.cursorRow()), col(s.cursorCol()), fg(s.fg()), bg(s.bg()), cursor(s.cursorShape()) {
-        for (int r = kFirstRow; r <= kLastRow; ++r)
+    int first;
+
+    SavedScreen(const ScreenModel& s, int firstRow)
+        : row(s.cursorRow()), col(s.cursorCol()), fg(s.fg()), bg(s.bg()), cursor(s.cursorShape()),
+          first(firstRow) {
+        for (int r = first; r <= kLastRow; ++r)
             for (int c = 1; c <= ScreenModel::kCols; ++c)
                 cells.push_back(s.cell(r, c));
     }
 
     void restore(Console& console) const {
         std::size_t i = 0;
-        for (int r = kFirstRow; r <= kLastRow; ++r) {
+        for (int r = first; r <= kLastRow; ++r) {
             for (int c = 1; c <= ScreenModel::kCols; ++c, ++i) {
                 const Cell& cell = cells[i];
                 console.placeCursor(r, c);
@@ -55,12 +78,17 @@ void blankRow(Console& console, int row) {
 
 bool askRetry(FieldEditor& editor, const std::string& message, const std::string& giveUpText) {
     Console& console = editor.console();
-    const SavedScreen saved(console.screen());
+    const std::vector<std::string> rows = wrapMessage(message);
+    const int firstRow = kMessageRow - static_cast<int>(rows.size()) + 1;
+    const SavedScreen saved(console.screen(), firstRow);
     const EditResult savedResult = editor.last();
 
     editor.colors().normal(console);
-    blankRow(console, kMessageRow);
-    console.printAt(kMessageRow, 1, message.substr(0, static_cast<std::size_t>(kTextCols)));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int row = firstRow + static_cast<int>(i);
+        blankRow(console, row);
+        console.printAt(row, 1, rows[i]);
+    }
 
     std::string question = "<1> Retry  <2> " + giveUpText + " ?  ";
     // Room for the one-cell field after the question.

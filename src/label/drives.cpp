@@ -127,7 +127,8 @@ Result<fs::path> resolveTypedName(std::string_view typed, NameUse use, const Cha
     }
     std::vector<std::string> parts = components(rest);
     if (parts.empty() || isSeparator(typed.back()))
-        return fail(std::string(typed) + (use == NameUse::Open ? " not found" : ": no file name"));
+        return use == NameUse::Open ? fail(ErrorKind::NotFound, std::string(typed) + " not found")
+                                    : fail(std::string(typed) + ": no file name");
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
         const std::string& part = parts[i];
         if (part == "." || part == "..") {
@@ -141,7 +142,7 @@ Result<fs::path> resolveTypedName(std::string_view typed, NameUse use, const Cha
     if (auto found = findEntry(dir, parts.back(), false, table)) return *found;
     fs::path asTyped = dir / table.toUtf8(parts.back());
     if (use == NameUse::Create) return asTyped;
-    return fail(pathForScreen(asTyped, table) + " not found");
+    return fail(ErrorKind::NotFound, pathForScreen(asTyped, table) + " not found");
 }
 
 namespace {

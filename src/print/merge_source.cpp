@@ -34,15 +34,14 @@ MergeDirective findMergeDirective(const LabelDesign& design) {
 
 Result<MergeFile> openMergeFile(const std::string& fileName, bool skipHeader,
                                 const CharTable& table) {
-    constexpr std::string_view kNotFoundReason = " not found";
     auto path = resolveTypedName(fileName, NameUse::Open, table);
     if (!path) {
-        if (path.reason().ends_with(kNotFoundReason)) return fail(path.reason());
-        return fail(fileName + ": " + path.reason());
+        if (path.kind() == ErrorKind::NotFound) return path.failure();
+        return path.failure(fileName + ": ");
     }
     // Every cause reads alike on the screen: the name and " not found.".
     auto file = MergeFile::open(*path, skipHeader, std::nullopt, table);
-    if (!file) return fail(pathForScreen(*path, table) + std::string(kNotFoundReason));
+    if (!file) return fail(ErrorKind::NotFound, pathForScreen(*path, table) + " not found");
     return std::move(*file);
 }
 

@@ -1,5 +1,6 @@
 #include "profile/printer_profile.h"
 
+#include "base/bounded_text.h"
 #include "textio/ascii.h"
 #include "textio/file_names.h"
 #include "textio/numbers.h"
@@ -22,8 +23,9 @@ int PrinterProfile::charsPerLine(long n) const {
 
 std::string profileWarnings(const PrinterProfile& profile, std::string_view prefix) {
     std::string out;
+    // A key name of 200 KB is not echoed whole.
     for (const std::string& w : profile.options.warnings())
-        out.append(prefix).append("warning: ").append(w).append("\n");
+        out.append(boundedLine(std::string(prefix) + "warning: " + w)).append("\n");
     return out;
 }
 

@@ -204,7 +204,7 @@ std::string CharTable::toUtf8(std::string_view text) const {
 
 std::string describeReplacement(const Replacement& r, const CharTable& table) {
     std::string original =
-        r.original == kNoForm ? "a byte that is no UTF-8" : "\"" + utf8Of(r.original) + "\"";
+        r.malformed ? "a byte that is no UTF-8" : "\"" + utf8Of(r.original) + "\"";
     return original + " printed as \"" + table.toUtf8(r.printed) + "\"";
 }
 
@@ -240,6 +240,8 @@ std::string Utf8ToTable::convert(std::string_view utf8, std::vector<Replacement>
     std::string out;
     out.reserve(utf8.size());
     while (!utf8.empty()) {
+        // U+FFFD itself is a character of the text, not a byte in error.
+        const bool written = utf8.starts_with("\xEF\xBF\xBD");
         char32_t ch = takeCodePoint(utf8);
         if (ch < 0x80) {
             out.push_back(static_cast<char>(ch));
@@ -250,7 +252,8 @@ std::string Utf8ToTable::convert(std::string_view utf8, std::vector<Replacement>
             continue;
         }
         const std::string& form = nearest(ch);
-        if (replaced) replaced->push_back(Replacement{ch, form, out.size()});
+        if (replaced)
+            replaced->push_back(Replacement{ch, form, out.size(), ch == kNoForm && !written});
         out += form;
     }
     return out;

@@ -64,9 +64,10 @@ class CharTable {
 // A character of a UTF-8 text that the table does not have, and what stands
 // in its place.
 struct Replacement {
-    char32_t original = 0; // U+FFFD for bytes that are no UTF-8
-    std::string printed;   // table bytes: the nearest form, or "?"
-    std::size_t at = 0;    // where printed starts in the converted text
+    char32_t original = 0;  // U+FFFD for bytes that are no UTF-8
+    std::string printed;    // table bytes: the nearest form, or "?"
+    std::size_t at = 0;     // where printed starts in the converted text
+    bool malformed = false; // bytes that are no UTF-8, not a U+FFFD written as such
 };
 
 // The bytes of text that stand in for the replaced characters (each

@@ -117,10 +117,11 @@ TEST(BatchPrint, ResumingAtAnyRowGivesTheRestOfTheWholeRun) {
             failed.err.find("to go on: tagwell print RUN --across 2 /OUT=out.prn --from-row " +
                             std::to_string(k) +
                             " (with another output file: it would make out.prn anew, and the "
-                            "rows already in it would be lost)\n"),
+                            "rows already in it would be lost); next.serial goes on from "),
             std::string::npos)
             << failed.err;
-        EXPECT_EQ(test::readFile("next.serial"), "500\n") << "a failed run keeps the number";
+        // Past every number the run may have sent (500 to 503 in every pass).
+        EXPECT_GT(std::stol(test::readFile("next.serial")), 503) << failed.err;
     }
 }
 

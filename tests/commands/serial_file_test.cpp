@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 #include <optional>
 #include <string>
 
@@ -34,6 +42,17 @@ TEST(SerialFile, TheFirstLineIsOneWholeNumber) {
         {"1.5\n", std::nullopt},
         {"next\n", std::nullopt},
         {"++1\n", std::nullopt},
+        {std::string("1\0"
+                     "2\n",
+                     4),
+         std::nullopt}, // a NUL joins no digits
+        {std::string("\0"
+                     "12\n",
+                     4),
+         std::nullopt},
+        {"12\x1a"
+         "3\n",
+         12},
     };
     for (const auto& c : cases) {
         test::TempDir dir;
@@ -63,6 +82,59 @@ TEST(SerialFile, WritesTheNumberBackWhole) {
     EXPECT_TRUE(checkSerialFileWritable("n"));
     EXPECT_FALSE(checkSerialFileWritable("no-folder/n"));
     EXPECT_FALSE(writeSerialFile("no-folder/n", 5));
+}
+
+// A run waiting for the file while the run holding it puts a new file in its
+// place (as writing the number back does) holds the new file, not the one
+// that is gone: a third run asking for the new file would run beside it.
+TEST(SerialFile, AFileReplacedWhileWaitingIsHeldAnew) {
+    test::TempDir dir;
+    test::writeFile("n", "1\n");
+    UniqueFd old(::open("n", O_RDWR | O_CLOEXEC));
+    ASSERT_EQ(::flock(old.get(), LOCK_EX), 0);
+    std::atomic<bool> held{false};
+    ino_t heldInode = 0;
+    std::thread waiter([&] {
+        Result<UniqueFd> fd = holdSerialFile("n", true, nullptr);
+        ASSERT_TRUE(fd) << fd.reason();
+        struct stat st {};
+        ::fstat(fd->get(), &st);
+        heldInode = st.st_ino;
+        held = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The holder replaces the file and, as the next run, holds the new one.
+    ASSERT_TRUE(writeSerialFile("n", 2));
+    UniqueFd replaced(::open("n", O_RDWR | O_CLOEXEC));
+    ASSERT_EQ(::flock(replaced.get(), LOCK_EX), 0);
+    old.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(held) << "held the file that was replaced";
+    replaced.reset();
+    waiter.join();
+    EXPECT_TRUE(held);
+    struct stat now {};
+    ASSERT_EQ(::stat("n", &now), 0);
+    EXPECT_EQ(heldInode, now.st_ino);
+}
+
+// The numbers a run is about to send are in the file before they go; the
+// file is written only when they pass what it holds.
+TEST(SerialFile, AReservationMovesTheFilePastTheNumbersFirst) {
+    test::TempDir dir;
+    test::writeFile("n", "10\n");
+    SerialReservation r("n", 10);
+    ASSERT_TRUE(r.cover(14));
+    EXPECT_EQ(test::readFile("n"), "15\n");
+    test::writeFile("n", "marker\n");
+    ASSERT_TRUE(r.cover(12)); // within what is reserved: nothing written
+    EXPECT_EQ(test::readFile("n"), "marker\n");
+    ASSERT_TRUE(r.settle(13));
+    EXPECT_EQ(test::readFile("n"), "13\n");
+    EXPECT_EQ(r.next(), 13);
+    EXPECT_EQ(r.start(), 10);
+    SerialReservation nowhere("no-folder/n", 1);
+    EXPECT_FALSE(nowhere.cover(5));
 }
 
 } // namespace

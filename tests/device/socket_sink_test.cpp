@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <thread>
 
 namespace tagwell {
 namespace {
@@ -102,15 +104,71 @@ TEST(SocketDevice, RetryAfterABreakGoesOnFromTheRowStart) {
     ASSERT_TRUE(device.close());
     std::vector<std::string> got = l.received(3);
     ASSERT_EQ(got.size(), 3u);
-    EXPECT_EQ(got[1], all.substr(0, 100000));
+    const std::string& broken = got[1];
+    EXPECT_EQ(broken, all.substr(0, broken.size()));
     const std::string& again = got[2];
     ASSERT_FALSE(again.empty());
     std::size_t from = all.size() - again.size();
     EXPECT_EQ(from % kRow, 0u) << from;
     EXPECT_GT(from, 0u);
+    // From the start of the row the printer did not acknowledge whole.
+    EXPECT_LE(from, broken.size());
+    EXPECT_GT(from + kRow, broken.size());
     EXPECT_EQ(again, all.substr(from));
     EXPECT_NE(reason.find("127.0.0.1 port " + std::to_string(l.port())), std::string::npos);
     EXPECT_NE(reason.find("may print twice"), std::string::npos) << reason;
+}
+
+// The printer acknowledged the first row whole and broke the line exactly
+// where the second begins: Retry sends the second row, nothing of the first.
+TEST(SocketDevice, ABreakAtARowBoundarySendsNothingOfTheRowBefore) {
+    constexpr std::size_t kRow = 10000;
+    TcpListener l({TcpListener::kReadAll, static_cast<long>(kRow)});
+    OutputDevice device(openSocketSink("127.0.0.1", std::to_string(l.port())), "net");
+    device.setErrorHandler([](const std::string&) { return true; });
+    const std::string first(kRow, 'A'), second(kRow, 'B');
+    device.markRow();
+    ASSERT_TRUE(device.send(first));
+    ASSERT_EQ(l.received(2).size(), 2u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the reset arrives
+    device.markRow();
+    ASSERT_TRUE(device.send(second));
+    ASSERT_TRUE(device.close());
+    EXPECT_EQ(l.received(3), (std::vector<std::string>{"", first, second}));
+}
+
+// What went wrong is a kind decided where it happened, not read from text.
+TEST(SocketDevice, FailuresCarryTheirKind) {
+    {
+        TcpListener l({TcpListener::kReadAll, 100});
+        auto sink = openSocketSink("127.0.0.1", std::to_string(l.port()));
+        const std::string chunk(64 * 1024, 'x');
+        Result<std::size_t> n = sink->write(chunk);
+        for (int i = 0; i < 200 && n; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            n = sink->write(chunk);
+        }
+        ASSERT_FALSE(n);
+        EXPECT_EQ(n.kind(), ErrorKind::ConnectionBroke) << n.reason();
+    }
+    {
+        TcpListener l({TcpListener::kReadAll, TcpListener::kNeverRead});
+        auto sink =
+            openSocketSink("127.0.0.1", std::to_string(l.port()), std::chrono::milliseconds(300));
+        const std::string chunk(64 * 1024, 'x');
+        Result<std::size_t> n = sink->write(chunk);
+        for (int i = 0; i < 200 && n; ++i)
+            n = sink->write(chunk);
+        ASSERT_FALSE(n);
+        EXPECT_EQ(n.kind(), ErrorKind::NotResponding) << n.reason();
+    }
+    // The printer gone between the check at the start and the first byte.
+    auto gone = std::make_unique<TcpListener>();
+    auto sink = openSocketSink("127.0.0.1", std::to_string(gone->port()));
+    gone.reset();
+    Result<std::size_t> n = sink->write("x");
+    ASSERT_FALSE(n);
+    EXPECT_EQ(n.kind(), ErrorKind::CannotConnect) << n.reason();
 }
 
 } // namespace

@@ -156,6 +156,9 @@ TEST(PrintE2E, HeadTestPrintsTheStaircase) {
         {"--head-test ASSET /OUT=a.prn", 2, "--head-test prints no label"},
         {"--head-test --profile plain /OUT=a.prn", 1, "no head test: "},
         {"--head-test --profile nosuch /OUT=a.prn", 1, "nosuch"},
+        {"--head-test --count 5 /OUT=a.prn", 2, "--head-test prints no label, so --count"},
+        {"--head-test --from-row 2 /OUT=a.prn", 2, "so --from-row has nothing to do"},
+        {"--head-test --serial 7 /OUT=a.prn", 2, "so --serial has nothing to do"},
     };
     for (const auto& c : cases) {
         Ran bad = shell(ws, std::string("\"$TAGWELL\" print ") + c.args);
@@ -163,6 +166,19 @@ TEST(PrintE2E, HeadTestPrintsTheStaircase) {
         EXPECT_NE(bad.err.find(c.says), std::string::npos) << c.args << ": " << bad.err;
     }
     EXPECT_FALSE(ws.exists("a.prn"));
+}
+
+// A key name of 200 KB in the profile is one warning of bounded length.
+TEST(PrintE2E, AHugeUnknownKeyIsWarnedOfInShort) {
+    PrintWorkspace ws;
+    ws.writeProfile([](std::vector<std::string>& lines) {
+        lines.push_back(std::string(200 * 1024, 'K') + ": 1");
+    });
+    Ran run = shell(ws, "\"$TAGWELL\" print ASSET --quiet /OUT=a.prn");
+    EXPECT_EQ(run.status, 0) << run.err.substr(0, 500);
+    EXPECT_NE(run.err.find("unknown key"), std::string::npos) << run.err.substr(0, 500);
+    EXPECT_NE(run.err.find(" more characters)"), std::string::npos) << run.err.substr(0, 500);
+    EXPECT_LT(run.err.size(), 1000u);
 }
 
 // An input that is there but cannot serve says what it is, not "not found".

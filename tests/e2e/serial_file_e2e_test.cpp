@@ -1,16 +1,20 @@
 // tagwell print --serial-file through the real binary: runs that share the
 // file never print a number twice, a number that cannot be written back
 // stops the run before printing, and numbers count exactly at any size.
+#include "../support/tcp_listener.h"
 #include "steps.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tagwell::e2e {
@@ -204,6 +208,129 @@ TEST(SerialFileE2E, NumbersWiderThanInt64CountExactly) {
               std::string::npos)
         << over.err;
     EXPECT_EQ(ws.read("big.next"), "99999999999999999999999998\n");
+}
+
+// The highest of the numbers printed; 0 for none.
+long highest(const std::string& bytes) {
+    long high = 0;
+    for (const std::string& n : serials(bytes))
+        high = std::max(high, std::stol(n));
+    return high;
+}
+
+// A run that fails or is killed after sending some labels leaves the file
+// past every number it may have sent: the next run prints none of them again.
+TEST(SerialFileE2E, ARunThatFailsLeavesNoNumberForTheNextToPrintAgain) {
+    struct Case {
+        const char* name;
+        // Runs the first run; the bytes the printer got, or why it could not.
+        std::function<std::string(SerialWorkspace&)> firstRun;
+    } cases[] = {
+        {"full disk",
+         [](SerialWorkspace& ws) {
+             SmallDisk small(ws, "small", "8k");
+             if (!small.mounted()) return std::string("skip");
+             Ran run = shell(ws, "\"$TAGWELL\" print ASSET --count 500 --serial-file asset.next "
+                                 "/OUT=small/out.prn");
+             EXPECT_EQ(run.status, 1) << run.err;
+             EXPECT_NE(run.err.find("asset.next goes on from"), std::string::npos) << run.err;
+             return ws.read("small/out.prn");
+         }},
+        {"killed halfway",
+         [](SerialWorkspace& ws) {
+             // A printer that takes 4 KB and stops reading.
+             EXPECT_EQ(::mkfifo((ws.path() / "printer").c_str(), 0600), 0);
+             int reader =
+                 ::open((ws.path() / "printer").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+             ::fcntl(reader, F_SETPIPE_SZ, 4096);
+             Ran run = shell(ws, "\"$TAGWELL\" print ASSET --count 500 --serial-file asset.next "
+                                 "--quiet /OUT=printer & sleep 1; kill -9 $!; wait");
+             std::string got;
+             char buf[65536];
+             for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;)
+                 got.append(buf, static_cast<std::size_t>(n));
+             ::close(reader);
+             EXPECT_FALSE(got.empty());
+             return got;
+         }},
+        {"broken socket",
+         [](SerialWorkspace& ws) {
+             test::TcpListener l({test::TcpListener::kReadAll, 3000});
+             Ran run = shell(ws, "\"$TAGWELL\" print ASSET --count 500 --serial-file asset.next "
+                                 "/OUT=SOCKET:127.0.0.1:" +
+                                     std::to_string(l.port()));
+             EXPECT_EQ(run.status, 1) << run.err;
+             // The rest keeps its numbers; the file is not read again for it.
+             EXPECT_NE(run.err.find("print ASSET --count 500 --serial 1 /OUT="), std::string::npos)
+                 << run.err;
+             EXPECT_EQ(run.err.find("tagwell print ASSET --count 500 --serial-file"),
+                       std::string::npos)
+                 << run.err;
+             std::vector<std::string> got = l.received(2);
+             return got.size() == 2 ? got[1] : std::string();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SerialWorkspace ws;
+        const std::string first = c.firstRun(ws);
+        if (first == "skip") continue;
+        ASSERT_GT(highest(first), 0);
+        Ran next = shell(ws, "\"$TAGWELL\" print ASSET --count 5 --serial-file asset.next "
+                             "--quiet /OUT=next.prn");
+        ASSERT_EQ(next.status, 0) << next.err;
+        std::vector<std::string> printed = serials(ws.read("next.prn"));
+        ASSERT_EQ(printed.size(), 5u);
+        EXPECT_GT(std::stol(printed.front()), highest(first)) << ws.read("asset.next");
+    }
+}
+
+// A serial file whose first line is not one whole number is refused, a NUL
+// that a text reader would drop among them; nothing is printed.
+TEST(SerialFileE2E, AFileThatIsNotANumberIsRefused) {
+    SerialWorkspace ws;
+    for (const std::string& bad : {std::string("1\0"
+                                               "2\n",
+                                               4),
+                                   std::string("12x\n"), std::string(""),
+                                   std::string("\x1a"
+                                               "5\n")}) {
+        ws.write("asset.next", bad);
+        Ran run = shell(ws, "\"$TAGWELL\" print ASSET --count 2 --serial-file asset.next "
+                            "/OUT=out.prn");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "tagwell print: asset.next: line 1: not a whole number (the next "
+                           "serial number)\n");
+        EXPECT_FALSE(ws.exists("out.prn"));
+    }
+    ws.write("asset.next", " +7 \r\nnotes\n");
+    Ran run = shell(ws, "\"$TAGWELL\" print ASSET --count 2 --serial-file asset.next --quiet "
+                        "/OUT=out.prn");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(serials(ws.read("out.prn")), (std::vector<std::string>{"7", "8"}));
+    EXPECT_EQ(ws.read("asset.next"), "9\n");
+}
+
+// A temporary file that a killed run left beside the serial file goes once
+// its process is gone; one of a process still running stays.
+TEST(SerialFileE2E, TemporaryFilesOfKilledRunsAreRemoved) {
+    SerialWorkspace ws;
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = ".tagwell-" + std::to_string(child) + "-0.tmp";
+    const std::string alive = ".tagwell-" + std::to_string(::getpid()) + "-0.tmp";
+    for (const std::string& name : {dead, alive}) {
+        ws.write(name, "4\n");
+        timespec old[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+        ::utimensat(AT_FDCWD, (ws.path() / name).c_str(), old, 0);
+    }
+    ASSERT_EQ(shell(ws, "\"$TAGWELL\" print ASSET --count 2 --serial-file asset.next --quiet "
+                        "/OUT=out.prn")
+                  .status,
+              0);
+    EXPECT_FALSE(ws.exists(dead));
+    EXPECT_TRUE(ws.exists(alive));
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <random>
+
 namespace tagwell::e2e {
 namespace {
 
@@ -72,7 +75,75 @@ TEST(SocketPrintE2E, ABreakNamesTheRowsSentAndTheRowToGoOnFrom) {
     std::string tail = ws.read("rest.prn");
     ASSERT_LT(tail.size(), all.size());
     // What went before the row to go on from reached the port whole.
-    EXPECT_EQ(l.received(2)[1], all.substr(0, 30000));
+    const std::string port = l.received(2)[1];
+    EXPECT_EQ(port, all.substr(0, port.size()));
+    EXPECT_LE(all.size() - tail.size(), port.size());
+}
+
+// The row the advice goes on from, and the rows it says were sent.
+struct Advice {
+    long fromRow = 0;
+    long rows = -1;
+};
+Advice adviceOf(const std::string& err) {
+    Advice a;
+    if (std::size_t at = err.find("--from-row "); at != std::string::npos)
+        a.fromRow = std::stol(err.substr(at + 11));
+    if (std::size_t at = err.find(" rows ("); at != std::string::npos) {
+        std::size_t from = err.rfind(' ', at - 1);
+        a.rows = std::stol(err.substr(from + 1, at - from - 1));
+    }
+    return a;
+}
+
+// A printer that drops the line anywhere: no row that tagwell counts as sent
+// is missing from what the port got, and what the port got up to the row
+// the advice goes on from, with the resumed run, is the whole run.
+TEST(SocketPrintE2E, NoBreakLosesARowReportedSent) {
+    SocketWorkspace ws;
+    ASSERT_EQ(shell(ws, "\"$TAGWELL\" print ASSET --count 3000 /OUT=all.prn").status, 0);
+    const std::string all = ws.read("all.prn");
+    std::mt19937 random(31);
+    std::uniform_int_distribution<long> at(1, static_cast<long>(all.size()) - 1);
+    for (int i = 0; i < 20; ++i) {
+        const long breakAt = at(random);
+        SCOPED_TRACE("broken after " + std::to_string(breakAt) + " bytes");
+        TcpListener l({TcpListener::kReadAll, breakAt});
+        Ran run = shell(ws, "\"$TAGWELL\" print ASSET --count 3000 " + device(l));
+        ASSERT_EQ(run.status, 1) << run.err;
+        const std::vector<std::string> got = l.received(2);
+        ASSERT_EQ(got.size(), 2u);
+        const std::string& port = got[1];
+        ASSERT_EQ(port, all.substr(0, port.size()));
+        Advice advice = adviceOf(run.err);
+        ASSERT_GE(advice.fromRow, 1) << run.err;
+        EXPECT_EQ(advice.rows, advice.fromRow - 1) << run.err;
+        Ran rest = shell(ws, "\"$TAGWELL\" print ASSET --count 3000 --from-row " +
+                                 std::to_string(advice.fromRow) + " /OUT=rest.prn");
+        ASSERT_EQ(rest.status, 0) << rest.err;
+        const std::string tail = ws.read("rest.prn");
+        ASSERT_LE(tail.size(), all.size());
+        const std::size_t resumeAt = all.size() - tail.size();
+        EXPECT_EQ(tail, all.substr(resumeAt));
+        EXPECT_LE(resumeAt, port.size())
+            << "rows reported sent never reached the port: " << run.err;
+        // The port's bytes up to the row the advice names, then the rest.
+        EXPECT_EQ(port.substr(0, resumeAt) + tail, all);
+    }
+}
+
+// A printer that takes the connection and never reads: not responding after
+// the stall limit, not twice that.
+TEST(SocketPrintE2E, APrinterThatNeverReadsIsNotRespondingAfterTenSeconds) {
+    SocketWorkspace ws;
+    TcpListener l({TcpListener::kReadAll, TcpListener::kNeverRead});
+    auto begun = std::chrono::steady_clock::now();
+    Ran run = shell(ws, "\"$TAGWELL\" print ASSET --count 3000 " + device(l), {},
+                    std::chrono::seconds(40));
+    auto took = std::chrono::steady_clock::now() - begun;
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("printer not responding"), std::string::npos) << run.err;
+    EXPECT_LT(took, std::chrono::seconds(15));
 }
 
 } // namespace

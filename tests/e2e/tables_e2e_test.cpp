@@ -118,6 +118,29 @@ TEST(TablesE2E, ManyReplacedRecordsAreAFewLinesAndACount) {
         << t.errorOutput();
 }
 
+// A U+FFFD written in the records is a character like any other; a line of
+// 5,000 euro signs is one warning of bounded length with a count of the rest.
+TEST(TablesE2E, WarningsNameAWrittenReplacementCharAndStayShort) {
+    Workspace ws;
+    ws.write("ADDRESS.LBL", kAddressLabel);
+    std::string euros;
+    for (int i = 0; i < 5000; ++i)
+        euros += "\xE2\x82\xAC";
+    ws.write("NAMES.CSV", "Jan,x\xEF\xBF\xBDy\r\nEva," + euros + "\r\n");
+    writeTableProfile(ws, 437, "");
+    Terminal t(tagwell(ws, {"print", "ADDRESS", "--quiet", "/OUT=t.prn"}));
+    ASSERT_EQ(t.waitForExit(), 0) << t.errorOutput();
+    const std::string err = t.errorOutput();
+    EXPECT_NE(err.find("NAMES.CSV, record 1: \"\xEF\xBF\xBD\" printed as \"?\""), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("no UTF-8"), std::string::npos) << err;
+    EXPECT_NE(err.find("NAMES.CSV, record 2: \"\xE2\x82\xAC\" printed as \"EUR\""),
+              std::string::npos);
+    EXPECT_NE(err.find(" more characters) (not in the printer's table 437)"), std::string::npos)
+        << err.substr(0, 2000);
+    EXPECT_LT(err.size(), 2000u);
+}
+
 // A DOS label file of a Warsaw office, in 852 bytes: its letters on the
 // screen, printed unchanged, and saved again byte for byte.
 TEST(TablesE2E, ADosLabelFileIn852LoadsShowsPrintsAndSavesByteForByte) {

@@ -97,13 +97,39 @@ TEST(AskRetry, AsksAgainUntilOneOrTwo) {
     }
 }
 
-TEST(AskRetry, LongMessageIsCutToSeventyNineColumns) {
-    RetryFixture f;
-    std::string message(100, 'M');
-    EXPECT_TRUE(f.ask("1<enter>", message));
-    ASSERT_FALSE(f.shownRow23.empty());
-    EXPECT_EQ(f.shownRow23.front(), std::string(79, 'M') + " ");
-    f.expectScreenAsBefore();
+// A long message (the advice to retry at its end) takes the rows above,
+// broken at blanks; a word longer than a row is cut; all is put back.
+TEST(AskRetry, LongMessageWrapsOverTheRowsAbove) {
+    const std::string socket =
+        "Printer error: the connection to 127.0.0.1 port 9361 failed: the connection broke "
+        "(Connection reset by peer); Retry connects again and sends the row from its start, "
+        "so part of it may print twice.";
+    struct Case {
+        std::string message;
+        std::vector<std::string> rows; // ending on row 23
+    } cases[] = {
+        {socket,
+         {"Printer error: the connection to 127.0.0.1 port 9361 failed: the connection",
+          "broke (Connection reset by peer); Retry connects again and sends the row from",
+          "its start, so part of it may print twice."}},
+        {std::string(100, 'M'), {std::string(79, 'M'), std::string(21, 'M')}},
+        {std::string(79, 'A'), {std::string(79, 'A')}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        RetryFixture f;
+        std::vector<std::string> shown;
+        f.console.onKeyRead([&] {
+            if (!shown.empty()) return;
+            for (int r = 24 - static_cast<int>(c.rows.size()); r <= 23; ++r)
+                shown.push_back(f.console.screen().text(r));
+        });
+        EXPECT_TRUE(f.ask("1<enter>", c.message));
+        ASSERT_EQ(shown.size(), c.rows.size());
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(shown[i], c.rows[i] + std::string(80 - c.rows[i].size(), ' '));
+        f.expectScreenAsBefore();
+    }
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include "print/merge_source.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -41,6 +45,20 @@ TEST(MergeSource, FindsTheDirective) {
     d.lineCount = 5;
     d.line(6).text = "%F=X";
     EXPECT_EQ(findMergeDirective(d).directiveLine, 0);
+}
+
+// A merge file that is not there is a kind the screens decide on, whatever
+// its wording; a folder for it is the same to them.
+TEST(MergeSource, AMissingFileIsTheKindNotFound) {
+    test::TempDir dir;
+    std::filesystem::create_directory("FOLDER");
+    for (const char* name : {"NOPE.TXT", "", "NOFOLDER/NAMES.TXT", "FOLDER"}) {
+        Result<MergeFile> file = openMergeFile(name);
+        ASSERT_FALSE(file) << name;
+        EXPECT_EQ(file.kind(), std::string(name) == "NOFOLDER/NAMES.TXT" ? ErrorKind::Other
+                                                                         : ErrorKind::NotFound)
+            << name << ": " << file.reason();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // A TCP listener on 127.0.0.1 that the test holds, in a thread of its own:
 // what each connection sent, with a plan per connection in the order they
-// come (read to the end, break off after some bytes, or never read).
+// come (read to the end, break off after some bytes, or never read). A
+// connection broken off holds every byte its side acknowledged.
 #pragma once
 
 #include <arpa/inet.h>
@@ -88,6 +89,12 @@ class TcpListener {
                 got.append(buf, static_cast<std::size_t>(n));
             }
             if (plan >= 0) {
+                // A printer holds what its side acknowledged: shut first, so
+                // that data arriving from now on resets the line unacknowledged,
+                // then what was acknowledged but not yet read is taken too.
+                ::shutdown(c, SHUT_RDWR);
+                for (ssize_t n; (n = ::recv(c, buf, sizeof buf, MSG_DONTWAIT)) > 0;)
+                    got.append(buf, static_cast<std::size_t>(n));
                 linger hard{1, 0}; // a reset, as a printer that drops the line
                 ::setsockopt(c, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
             }

@@ -101,7 +101,20 @@ TEST(CharTable, AddressesInTheirTablesAndIn437) {
 TEST(CharTable, ReplacementsAreDescribedInUtf8) {
     const CharTable& t437 = CharTable::dos();
     EXPECT_EQ(describeReplacement({0x0141, "L"}, t437), "\"\xC5\x81\" printed as \"L\"");
-    EXPECT_EQ(describeReplacement({0xFFFD, "?"}, t437), "a byte that is no UTF-8 printed as \"?\"");
+    EXPECT_EQ(describeReplacement({0xFFFD, "?", 0, true}, t437),
+              "a byte that is no UTF-8 printed as \"?\"");
+    // U+FFFD written as such is a character of the text.
+    EXPECT_EQ(describeReplacement({0xFFFD, "?"}, t437), "\"\xEF\xBF\xBD\" printed as \"?\"");
+    Utf8ToTable convert(t437);
+    std::vector<Replacement> replaced;
+    convert.convert("a\xEF\xBF\xBD"
+                    "b\xFF"
+                    "c\xEF\xBF",
+                    &replaced);
+    ASSERT_EQ(replaced.size(), 3u);
+    EXPECT_FALSE(replaced[0].malformed);
+    EXPECT_TRUE(replaced[1].malformed);
+    EXPECT_TRUE(replaced[2].malformed);
 }
 
 TEST(CharTable, LetterPairsOfEachTable) {
