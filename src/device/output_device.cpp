@@ -15,6 +15,15 @@ namespace {
 // After a device claims to be ready and still takes nothing (a printer port
 // without poll support), wait this long before asking again.
 constexpr int kBusyPauseMs = 20;
+
+Failure writeError(bool socket, int err) {
+    if (socket && (err == EPIPE || err == ECONNRESET))
+        return fail(ErrorKind::ConnectionBroke,
+                    std::string("the connection broke (") + std::strerror(err) + ")");
+    if (err == EPIPE)
+        return fail(ErrorKind::ConnectionBroke, "no program is reading any more (broken pipe)");
+    return fail(std::strerror(err));
+}
 } // namespace
 
 Result<std::size_t> FdSink::write(std::string_view bytes) {
@@ -31,15 +40,7 @@ Result<std::size_t> FdSink::write(std::string_view bytes) {
                             : ::write(fd_.get(), bytes.data(), bytes.size());
         if (n >= 0) return static_cast<std::size_t>(n);
         if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            if (socket_ && (errno == EPIPE || errno == ECONNRESET))
-                return fail(ErrorKind::ConnectionBroke,
-                            std::string("the connection broke (") + std::strerror(errno) + ")");
-            if (errno == EPIPE)
-                return fail(ErrorKind::ConnectionBroke,
-                            "no program is reading any more (broken pipe)");
-            return fail(std::strerror(errno));
-        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return writeError(socket_, errno);
         if (!held) {
             held.emplace();
             continue; // checked again with the signals held
