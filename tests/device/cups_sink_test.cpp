@@ -71,15 +71,19 @@ TEST_F(CupsOutput, DefaultDestinationAndMissingQueue) {
 }
 
 // A print server of the test's own, so that stopping it leaves the other
-// tests alone.
+// tests alone. The script finds it a free port and waits for it as long as a
+// loaded machine needs.
 class OwnServer {
   public:
     OwnServer()
         : dir_(std::filesystem::temp_directory_path() /
-               ("tagwell-cupsd-" + std::to_string(::getpid()))),
-          port_(std::to_string(40000 + ::getpid() % 20000)) {
+               ("tagwell-cupsd-" + std::to_string(::getpid()))) {
         ok_ = run("start");
-        cupsSetServer(("127.0.0.1:" + port_).c_str());
+        std::string port = test::readFile(dir_ / "port");
+        while (!port.empty() && port.back() == '\n')
+            port.pop_back();
+        ok_ = ok_ && !port.empty();
+        cupsSetServer(("127.0.0.1:" + port).c_str());
     }
     ~OwnServer() {
         run("stop");
@@ -89,7 +93,7 @@ class OwnServer {
     bool ok() const { return ok_; }
     bool run(const std::string& cmd) {
         std::string line = std::string(TAGWELL_SOURCE_DIR) + "/tests/cups/private-cupsd " + cmd +
-                           " " + dir_.string() + " " + port_ + " >/dev/null 2>&1";
+                           " " + dir_.string() + " >/dev/null 2>&1";
         return std::system(line.c_str()) == 0;
     }
     std::string output(std::size_t size) {
@@ -103,7 +107,6 @@ class OwnServer {
 
   private:
     std::filesystem::path dir_;
-    std::string port_;
     bool ok_ = false;
 };
 

@@ -41,7 +41,32 @@ TEST(TitleE2E, ScreenAsTheUserSeesIt) {
     std::string name = "Epson FX/LX 9-pin (ESC/P)"; // 25 characters: column 40 - 12
     EXPECT_EQ(r.t->rowText(10).substr(27, name.size()), name);
     EXPECT_EQ(r.t->rowText(13).substr(11, 16), "TO ALIGN LABELS:");
-    EXPECT_EQ(r.t->cursor(), (Position{15, 66}));
+    // The text may arrive before the cursor's move to the answer field.
+    auto atAnswer = [&] { return r.t->cursor() == Position{15, 66}; };
+    EXPECT_TRUE(r.t->waitUntil(atAnswer)) << r.t->cursor().row << "," << r.t->cursor().col;
+}
+
+// Many terminals open at 80x24: one resize to a size that fits shows the
+// title screen, with no second resize needed.
+TEST(TitleE2E, AppearsAtTheFirstSizeThatFits) {
+    for (int grown : {25, 40}) {
+        SCOPED_TRACE(grown);
+        Workspace ws;
+        ws.writeProfile();
+        Launch l;
+        l.program = TAGWELL_BINARY;
+        l.args = {"/OUT=out.prn"};
+        l.dir = ws.path();
+        l.rows = 24;
+        Terminal t(l);
+        ASSERT_TRUE(t.waitForText("80x25")) << t.screenText();
+        t.resize(grown, 80);
+        ASSERT_TRUE(t.waitForText("press A to align.")) << t.screenText();
+        t.key(VTERM_KEY_ENTER);
+        ASSERT_TRUE(t.waitForText("Esc to quit:")) << t.screenText();
+        t.key(VTERM_KEY_ESCAPE);
+        EXPECT_EQ(t.waitForExit(), 0) << t.errorOutput();
+    }
 }
 
 TEST(TitleE2E, AlignmentBytes) {
