@@ -1,8 +1,8 @@
 #include "decode/symbol_decoder.h"
+#include "decode/zbar_api.h"
 
 #include <dlfcn.h>
 #include <dmtx.h>
-#include <zbar.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +12,7 @@ namespace tagwell {
 
 namespace {
 
-using namespace ::zbar; // zbar.h declares its C API in a namespace under C++
+using namespace ::zbar; // its C API in a namespace, as zbar.h declares it under C++
 
 // Data Matrix search gives up after this long on a patch that holds none.
 constexpr int kDmtxTimeoutMs = 1500;
