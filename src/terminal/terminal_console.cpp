@@ -389,6 +389,9 @@ void TerminalConsole::awaitFullSize() {
     while (impl_->small) {
         waitForInput(100);
         (void)readKey();
+        // readKey takes in the resize after it has drawn: look at the new
+        // size now, or the next wait would sleep on a blank screen.
+        render();
     }
 }
 
