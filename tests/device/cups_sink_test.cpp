@@ -89,13 +89,16 @@ class OwnServer {
         run("stop");
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
+        std::filesystem::remove(log(), ec);
     }
     bool ok() const { return ok_; }
     bool run(const std::string& cmd) {
         std::string line = std::string(TAGWELL_SOURCE_DIR) + "/tests/cups/private-cupsd " + cmd +
-                           " " + dir_.string() + " >/dev/null 2>&1";
+                           " " + dir_.string() + " >/dev/null 2>" + log().string();
         return std::system(line.c_str()) == 0;
     }
+    // What the script said last, for a failure message.
+    std::string why() const { return test::readFile(log()); }
     std::string output(std::size_t size) {
         for (int i = 0; i < 200; ++i) {
             std::string got = test::readFile(dir_ / "out/RAWQ.prn");
@@ -106,6 +109,7 @@ class OwnServer {
     }
 
   private:
+    std::filesystem::path log() const { return dir_.string() + ".log"; }
     std::filesystem::path dir_;
     bool ok_ = false;
 };
@@ -115,7 +119,7 @@ class OwnServer {
 // whole job exactly once.
 TEST_F(CupsOutput, JobsCompleteAtEndJobAndSurviveAServerRestart) {
     OwnServer server;
-    ASSERT_TRUE(server.ok());
+    ASSERT_TRUE(server.ok()) << server.why();
     auto device = openOutputDevice("CUPS:RAWQ");
     std::vector<std::string> reasons;
     device->setErrorHandler([&](const std::string& why) {
