@@ -402,11 +402,15 @@ void TerminalConsole::waitForInput(int milliseconds) {
     // them in: one that comes in between cannot be missed by a long sleep.
     const HeldSignals held(SIGWINCH);
 
+    const bool wasSmall = t.small;
     render();
     // ncurses keeps bytes (the letter after an Esc) where poll cannot see them.
     drainInput();
     if (t.repaint) render();
-    if (t.decoder.hasKey() || pendingTermination()) return;
+    // A resize that came before the wait (its signal already taken) and
+    // brought the terminal to full size or below it: the caller has a screen
+    // to draw or a message to show, so no sleep.
+    if (t.decoder.hasKey() || pendingTermination() || t.small != wasSmall) return;
     // Off the Linux console the lock flags never change: sleep until a key,
     // a signal or a resize. On it, look at them every `milliseconds`.
     for (;;) {

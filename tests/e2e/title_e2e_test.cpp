@@ -49,7 +49,9 @@ TEST(TitleE2E, ScreenAsTheUserSeesIt) {
 // Many terminals open at 80x24: one resize to a size that fits shows the
 // title screen, with no second resize needed.
 TEST(TitleE2E, AppearsAtTheFirstSizeThatFits) {
-    for (int grown : {25, 40}) {
+    // The resize may come while the program waits or just before: a few
+    // tries give both a chance.
+    for (int grown : {25, 40, 25, 30, 26, 50}) {
         SCOPED_TRACE(grown);
         Workspace ws;
         ws.writeProfile();
