@@ -7,6 +7,7 @@
 #include "print/barcode_line.h"
 #include "print/barcode_symbol.h"
 #include "print/compose.h"
+#include "print/escp_encoder.h"
 #include "profile/bit_image.h"
 #include "profile/printer_profile.h"
 
@@ -47,13 +48,16 @@ void appendSerialLine(benchmark::State& state) {
     const PitchTable table(p);
     PreparedLine prepared;
     prepared.prepare(line.text, LineShape(line, request, p), request, table);
+    const EscpEncoder encoder(p);
+    TextLine laid;
     std::string out;
     std::size_t bytes = 0;
     long row = 1;
     for (auto _ : state) {
         out.clear();
         // Every row gives the serial field a new value.
-        prepared.appendTo(out, row);
+        prepared.layOut(row, laid);
+        encoder.text(laid, out);
         bytes += out.size();
         benchmark::DoNotOptimize(out.data());
         if (++row > 100000) row = 1;
@@ -73,11 +77,14 @@ void prepareMergedLine(benchmark::State& state) {
     const PitchTable table(p);
     const LineShape shape(line, request, p);
     PreparedLine prepared;
+    const EscpEncoder encoder(p);
+    TextLine laid;
     std::string text = "000001 Long Street  ", out;
     for (auto _ : state) {
         prepared.prepare(text, shape, request, table);
         out.clear();
-        prepared.appendTo(out, 1);
+        prepared.layOut(1, laid);
+        encoder.text(laid, out);
         benchmark::DoNotOptimize(out.data());
         text[5] = static_cast<char>('0' + (text[5] - '0' + 1) % 10);
     }
@@ -125,7 +132,8 @@ void encodeModules(benchmark::State& state) {
 BENCHMARK(encodeModules);
 
 // The whole barcode of a row of the example asset tag: encoded, painted and
-// its three bands appended (about 1,000 bytes), one and two across.
+// laid out, and its three bands painted and appended (about 1,000 bytes),
+// one and two across.
 void appendBarcodeRow(benchmark::State& state) {
     const PrinterProfile& p = profile();
     const int across = static_cast<int>(state.range(0));
@@ -144,12 +152,16 @@ void appendBarcodeRow(benchmark::State& state) {
     std::string out;
     char left[16], right[16];
     long n = 1;
+    EscpEncoder encoder(p);
+    BarcodeBlockLayout block;
     for (auto _ : state) {
         out.clear();
         std::string_view l(left, static_cast<std::size_t>(tagData(left, n++)));
         std::optional<std::string> r;
         if (across == 2) r.emplace(right, static_cast<std::size_t>(tagData(right, n++)));
-        benchmark::DoNotOptimize(line.append(out, l, r));
+        Status made = line.layOut(l, r, block);
+        if (made) encoder.barcode(block, out);
+        benchmark::DoNotOptimize(made);
     }
     state.SetItemsProcessed(state.iterations() * across);
 }

@@ -7,12 +7,12 @@
 #include "label/barcode_kind.h"
 #include "print/barcode_symbol.h"
 #include "print/compose.h"
+#include "print/row_layout.h"
 #include "profile/bit_image.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,11 +57,7 @@ struct BarcodeSetup {
     int across = 1;
     long labelCount = 1;
     long pitch = 1;               // the line's pitch value, for the text and the right label
-    std::string styleCodes;       // of the line, sent with its text under the bars
-    std::string firstCodes;       // reset and spacing code of the barcode's line
-    std::string textLineCodes;    // reset and spacing code of the line the text takes
-    ControlCode eighthLine;       // the profile's 1/8-inch spacing, for the half step
-    ControlCode lastSpacing;      // that of the last line taken, in force after the block
+    std::string styles;           // the line's style letters, for its text under the bars
     std::array<bool, 12> sixth{}; // line n (from 1) at [n - 1] is spaced 1/6 inch
     bool strikeTwice = true;      // each band again 1/216 inch lower (9-pin heads)
 };
@@ -72,82 +68,37 @@ class BarcodeLine {
     // bars, or no line for the text.
     Status prepare(const BarcodeSetup& setup, const PrinterProfile& profile,
                    const PitchTable& table);
-    // Appends the whole block for one row, each label's data given (right:
-    // empty for a row with one label). On failure nothing is appended.
-    Status append(std::string& out, std::string_view left,
-                  const std::optional<std::string>& right) const;
-    // Checks data as append would, without composing.
+    // Lays out the whole block for one row, each label's data given (right:
+    // empty for a row with one label). A failure when a symbol cannot be made.
+    Status layOut(std::string_view left, const std::optional<std::string>& right,
+                  BarcodeBlockLayout& out) const;
+    // Checks data as layOut would, without laying it out.
     Status check(std::string_view data) const;
     // The bars' height and the narrowest bar, in inches; the symbol last
     // checked, in modules.
     double barInches() const;
     double moduleInches() const { return static_cast<double>(x_) / setup_.mode.dpi; }
-    int checkedWidth() const { return left_.width; }
+    int checkedWidth() const { return scratch_.width; }
 
   private:
-    struct Band {
-        int dots = 0;          // dot rows printed, from the top
-        char on[3] = {};       // those dots in a column's bytes
-        std::string move;      // the paper move after it
-        std::size_t image = 0; // its columns in images_
-    };
-    // The columns of a band with the same dots, painted once for every band
-    // that has them. ink is a column's bytes for a bar, 8 columns of them.
-    struct BandImage {
-        std::uint64_t ink[3] = {};
-        std::string bytes;
-    };
     Status encodeInto(std::string_view data, BarcodeModules& out) const;
-    // The bands and moves over `bars` half steps, the dots over `drawn`.
-    void planBands(int bars, int drawn);
     int symbolColumns(const BarcodeModules& m) const;
     // Where a symbol's quiet zone begins within its label, in columns.
     int symbolLeft(const BarcodeModules& m) const;
-    // What the images hold of one label's symbol, so that the next symbol
-    // is painted only from its first bar that differs.
-    struct Painted {
-        bool valid = false;
-        int base = 0;
-        std::size_t from = 0; // where the white before it begins, in bytes
-        std::vector<BarRun> bars;
-    };
-    // Paints the white from byte `from` and the symbol's bars into every
-    // image; returns where its last bar ends, in bytes. The last bar is
-    // painted to its last byte, so the symbol on its right stays whole.
-    std::size_t drawSymbol(const BarcodeModules& m, int base, std::size_t from,
-                           Painted& painted) const;
-    // Columns from..to of a band.
-    struct Span {
-        std::size_t from = 0, to = 0;
-    };
-    // A symbol's columns from its first bar to its last bar's ink.
-    Span inkSpan(const BarcodeModules& m, int base) const;
-    // Every band of the painted images, in one direction: the columns of
-    // each label's symbol (one or two across).
-    void appendBands(std::string& out, std::span<const Span> spans) const;
-    // The columns a blank moves the head over white (0: blanks are not sent).
-    void chooseBlank(const PrinterProfile& profile);
-    // One image command of columns from..to of a band.
-    void appendImage(std::string& out, std::size_t from, std::size_t to, const Band& band) const;
-    void appendText(std::string& out, int leftBase, const BarcodeModules* right,
-                    int rightBase) const;
+    void layText(TextLine& out, const BarcodeMark& left, const BarcodeMark* right) const;
 
     BarcodeSetup setup_;
     PitchTable table_;
-    std::array<float, 9> cpi_{};
-    std::array<ControlCode, 9> selectCodes_{};
     int x_ = 2;
-    int drawn_ = 0; // half feed steps of bars
     bool strikeTwice_ = false;
     int labelColumns_ = 420;
+    double labelWidth_ = 3.5;
     int rightStart_ = 432; // where the right label begins, in columns
-    std::size_t blankColumns_ = 0;
-    std::vector<Band> bands_;
+    int bars_ = 0, drawn_ = 0;
     bool text_ = false;
+    // zint's symbol, kept from one row to the next.
     mutable BarcodeEncoder encoder_;
-    mutable BarcodeModules left_, right_;
-    mutable std::vector<BandImage> images_;
-    mutable Painted paintedLeft_, paintedRight_;
+    mutable BarcodeModules scratch_;
 };
 
 // The setup of line n (a barcode of that kind) as the design stands.

@@ -1,7 +1,7 @@
 #include "print/code_line.h"
 
 #include "label/line_kind.h"
-#include "print/compose.h"
+#include "print/row_layout.h"
 #include "profile/printer_profile.h"
 #include "textio/char_table.h"
 
@@ -32,16 +32,6 @@ std::string inchText(double v) {
 
 std::string sizeText(int n) {
     return std::to_string(n) + " x " + std::to_string(n);
-}
-
-// A feed of n units, in as many ESC J as it takes.
-void feed(std::string& out, int n) {
-    while (n > 0) {
-        int step = std::min(n, 255);
-        out += "\x1bJ";
-        out += static_cast<char>(step);
-        n -= step;
-    }
 }
 
 } // namespace
@@ -137,26 +127,29 @@ Status CodeRows::prepare(const CodeSpec& spec, int line, int lineCount,
     return {};
 }
 
-struct CodeEvent {
-    int at;    // in ESC J units from the row's top
-    int order; // text first, then the strikes of a band
-    std::string bytes;
-};
-
-void CodeRows::textEvents(const std::vector<PreparedLine>& lines, long row,
-                          std::vector<CodeEvent>& events) const {
-    const int u = g_.feedsPerInch;
-    double y = 0;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        const int n = static_cast<int>(k) + 1;
-        if (n != line_) {
-            std::string bytes;
-            lines[k].appendTo(bytes, row);
-            if (!bytes.empty() && bytes.back() == '\n') bytes.pop_back();
-            events.push_back({static_cast<int>(std::lround(y * u)), 0, std::move(bytes)});
-        }
-        y += profile_->stock.sixthLine(lineCount_, n) ? 1.0 / 6 : 1.0 / 8;
+Status CodeRows::layOut(const std::vector<std::string>& data, const std::vector<double>& labelLeft,
+                        RowLayout& out) const {
+    out.matrixLine = line_;
+    out.matrices.clear();
+    int largest = 0;
+    for (std::size_t j = 0; j < data.size(); ++j) {
+        auto m = encodeMatrix(spec_.kind, data[j], spec_.level);
+        if (!m) return fail(m.reason());
+        if (m->size > maxModules_)
+            return fail("the " + std::string(kindName(spec_.kind)) + " of \"" + data[j] +
+                        "\" needs " + sizeText(m->size) + " modules (" +
+                        inchText(m->withQuiet() * g_.moduleHeight()) +
+                        " in with its quiet zone); the label holds " + sizeText(maxModules_));
+        const double width = m->withQuiet() * g_.moduleColumns / g_.columnsPerInch;
+        largest = std::max(largest, m->size);
+        MatrixMark& mark = out.matrices.emplace_back();
+        mark.label = static_cast<int>(j);
+        mark.data = data[j];
+        mark.matrix = std::move(*m);
+        mark.column = startColumnOf(labelLeft[j], width);
     }
+    out.matrixTop = symbolTop(largest);
+    return {};
 }
 
 long CodeRows::startColumnOf(double labelLeft, double width) const {
@@ -176,83 +169,6 @@ int CodeRows::symbolTop(int largest) const {
     const double spare = std::max(0.0, labelHeight - largest * g_.moduleHeight()) / 2;
     return static_cast<int>(
         std::lround(std::max(spare, quiet * g_.moduleHeight()) * g_.feedsPerInch));
-}
-
-Status CodeRows::bandEvents(const std::vector<std::string>& data,
-                            const std::vector<double>& labelLeft,
-                            std::vector<CodeEvent>& events) const {
-    // The symbols, one a label, side by side in each band's image.
-    std::vector<CodeBands> bands;
-    std::vector<long> startColumn;
-    std::size_t bandCount = 0;
-    int largest = 0;
-    for (std::size_t j = 0; j < data.size(); ++j) {
-        auto m = encodeMatrix(spec_.kind, data[j], spec_.level);
-        if (!m) return fail(m.reason());
-        if (m->size > maxModules_)
-            return fail("the " + std::string(kindName(spec_.kind)) + " of \"" + data[j] +
-                        "\" needs " + sizeText(m->size) + " modules (" +
-                        inchText(m->withQuiet() * g_.moduleHeight()) +
-                        " in with its quiet zone); the label holds " + sizeText(maxModules_));
-        bands.push_back(codeBands(*m, g_));
-        startColumn.push_back(startColumnOf(labelLeft[j], bands.back().width));
-        bandCount = std::max(bandCount, bands.back().bands.size());
-        largest = std::max(largest, m->size);
-    }
-    const int top = symbolTop(largest);
-    for (std::size_t b = 0; b < bandCount; ++b) {
-        // One image a label, each from where the one before left the head:
-        // blank columns up to the label's symbol, then its columns.
-        std::string strike = g_.unidirectional;
-        long head = 0;
-        for (std::size_t j = 0; j < bands.size(); ++j) {
-            if (b >= bands[j].bands.size()) continue;
-            const long lead = std::max(0L, startColumn[j] - head);
-            std::string image(static_cast<std::size_t>(lead * g_.bytesPerColumn), '\0');
-            image += bands[j].bands[b];
-            strike += bandImage(g_, image);
-            head += lead + bands[j].columns;
-        }
-        strike += "\r";
-        const int at = top + static_cast<int>(b) * g_.bandFeed;
-        events.push_back({at, 1, strike});
-        // 1/216 inch lower, the rows of the second strike fill the seams of the first.
-        if (g_.strikeTwice) events.push_back({at + 1, 2, strike});
-    }
-    return {};
-}
-
-// The row, from its top: each text line where its line spacing puts it and
-// the symbol's bands from the top of its dark modules. Lines of text stand
-// 1/6 or 1/8 inch apart and bands 24 units apart (24/216 inch on a 9-pin
-// head, 22/180 on a 24-pin one), so the two interleave: the row is worked
-// out as a list of positions, each printed where it lies, and ESC J feeds
-// the paper from one to the next. A text line ends in CR alone (its line
-// feed would skip the bands below it); where a line and a band stand at one
-// position they go without a feed between. The positions are absolute (1/8
-// inch, 22.5/180 on a 24-pin head, is rounded to the nearer step, never
-// summed), and the row ends with a feed to its pitch less 1/6 inch and a
-// blank line at 1/6, so it takes exactly its pitch.
-Status CodeRows::append(std::string& out, const std::vector<PreparedLine>& lines, long row,
-                        const std::vector<std::string>& data,
-                        const std::vector<double>& labelLeft) const {
-    std::vector<CodeEvent> events;
-    textEvents(lines, row, events);
-    if (Status s = bandEvents(data, labelLeft, events); !s) return s;
-    std::stable_sort(events.begin(), events.end(), [](const CodeEvent& a, const CodeEvent& b) {
-        return a.at != b.at ? a.at < b.at : a.order < b.order;
-    });
-    int at = 0;
-    for (const CodeEvent& e : events) {
-        feed(out, e.at - at);
-        at = std::max(at, e.at);
-        out += e.bytes;
-    }
-    const int end = profile_->stock.rowSixths * g_.feedsPerInch / 6;
-    out += g_.bidirectional + profile_->sixLpiCode;
-    feed(out, end - g_.feedsPerInch / 6 - at);
-    out += "\r\n";
-    return {};
 }
 
 } // namespace tagwell

@@ -18,9 +18,7 @@
 namespace tagwell {
 
 struct PrinterProfile;
-class PitchTable;
-class PreparedLine;
-struct CodeEvent;
+struct RowLayout;
 
 struct CodeSpec {
     CodeKind kind = CodeKind::qr;
@@ -57,21 +55,17 @@ class CodeRows {
     bool right() const { return spec_.right; }
     int line() const { return line_; }
 
-    // Appends a row: every line but the code's, each ending in CR, and the
-    // bands of each label's symbol, interleaved by ESC J feeds; data holds
-    // each label's data, labelLeft each label's left edge (inches).
-    Status append(std::string& out, const std::vector<PreparedLine>& lines, long row,
-                  const std::vector<std::string>& data, const std::vector<double>& labelLeft) const;
+    // Lays out the row's symbols into out (its matrices, their columns and
+    // top): data holds each label's data, labelLeft each label's left edge
+    // (inches). A failure when a symbol cannot be made or is too large.
+    Status layOut(const std::vector<std::string>& data, const std::vector<double>& labelLeft,
+                  RowLayout& out) const;
 
   private:
-    void textEvents(const std::vector<PreparedLine>& lines, long row,
-                    std::vector<CodeEvent>& events) const;
     // Where a symbol width inches wide begins on the label at labelLeft, in columns.
     long startColumnOf(double labelLeft, double width) const;
     // The top of the symbols' dark modules, in ESC J units from the row's top.
     int symbolTop(int largest) const;
-    Status bandEvents(const std::vector<std::string>& data, const std::vector<double>& labelLeft,
-                      std::vector<CodeEvent>& events) const;
 
     CodeSpec spec_;
     int line_ = 0;

@@ -2,6 +2,7 @@
 
 #include "label/label_design.h"
 #include "label/line_geometry.h"
+#include "print/escp_encoder.h"
 #include "profile/printer_profile.h"
 #include "textio/numbers.h"
 
@@ -31,13 +32,6 @@ std::optional<Bars> serialBars(std::string_view text) {
 // The start number written between the bars.
 ExactDecimal barsNumber(std::string_view text, Bars bars) {
     return parseExactDecimal(text.substr(bars.open + 1, bars.close - bars.open - 1));
-}
-
-// Copies text into field from position from (from 0); nothing passes the end.
-void writeInto(char* field, std::size_t size, std::size_t from, std::string_view text) {
-    if (from >= size) return;
-    std::size_t n = std::min(text.size(), size - from);
-    std::copy_n(text.data(), n, field + from);
 }
 
 // The w + 1 characters that replace a serial field from bar to bar: the
@@ -133,22 +127,19 @@ std::optional<int> PitchTable::fit(long pitchValue, std::size_t textLength) cons
     return k;
 }
 
-LineShape::LineShape(const LabelLine& line, const LineRequest& request,
-                     const PrinterProfile& profile)
-    : pitch(pitchNumber(line)), centred(line.center.centred()) {
-    bool sixLpi = profile.stock.sixthLine(request.lineCount, request.lineNumber);
-    codes = profile.resetSequence() + (sixLpi ? profile.sixLpiCode : profile.eightLpiCode);
-    std::string styles;
-    for (char c : line.styles) {
-        std::size_t pos = kStyleLetters.find(c);
-        if (pos != std::string_view::npos) styles += profile.styleCodes[pos];
-    }
-    const PitchTable table(profile);
-    for (int k = 1; k <= kPitchCount; ++k) {
-        blankLines[static_cast<std::size_t>(k)] =
-            codes + profile.pitches[static_cast<std::size_t>(k - 1)].selectCode + styles +
-            std::string(table.fieldSize(k, request.across), ' ') + std::string(kCrLf);
-    }
+LineShape::LineShape(const LabelLine& l, const LineRequest& request, const PrinterProfile& profile)
+    : line(request.lineNumber), pitch(pitchNumber(l)), centred(l.center.centred()),
+      sixth(profile.stock.sixthLine(request.lineCount, request.lineNumber)) {
+    for (char c : l.styles)
+        if (kStyleLetters.find(c) != std::string_view::npos) styles += c;
+}
+
+TextLine LineShape::empty() const {
+    TextLine out;
+    out.line = line;
+    out.sixth = sixth;
+    out.styles = styles;
+    return out;
 }
 
 void PreparedLine::prepare(std::string_view text, const LineShape& shape,
@@ -158,22 +149,24 @@ void PreparedLine::prepare(std::string_view text, const LineShape& shape,
     refused_ = false;
     width_ = 0;
     textSize_ = 0;
-    if (text.empty()) {
-        bytes_.assign(shape.codes);
-        bytes_ += kCrLf;
-        return;
-    }
+    shape_.line = shape.line;
+    shape_.sixth = shape.sixth;
+    shape_.styles = shape.styles;
+    shape_.pitch = 0;
+    shape_.cpi = 0;
+    shape_.field = 0;
+    shape_.refused = false;
+    copies_ = 0;
+    if (text.empty()) return;
     auto k = table.fit(shape.pitch, text.size());
     if (!k) {
-        bytes_.assign(shape.codes);
-        refused_ = true;
+        refused_ = shape_.refused = true;
         return;
     }
     const auto width = static_cast<std::size_t>(table.charsPerLine(*k));
-    // The codes, the field of blanks and CR LF in one piece, then the text.
-    bytes_.assign(shape.blankLines[static_cast<std::size_t>(*k)]);
-    fieldSize_ = table.fieldSize(*k, request.across);
-    fieldAt_ = bytes_.size() - fieldSize_ - kCrLf.size();
+    shape_.pitch = *k;
+    shape_.cpi = table.cpi(*k);
+    shape_.field = table.fieldSize(*k, request.across);
     // A centred text wider than the field starts at the field's start and is
     // cut like a left-aligned one, so nothing lands before the field.
     long start =
@@ -200,107 +193,95 @@ bool PreparedLine::replaceText(std::string_view text) {
 }
 
 void PreparedLine::placeText(std::string_view text) {
-    char* field = bytes_.data() + fieldAt_;
-    for (int j = 0; j < copies_; ++j)
-        writeInto(field, fieldSize_, at_[static_cast<std::size_t>(j)], text);
-
+    text_.assign(text);
     width_ = 0;
     if (auto bars = serialBars(text)) {
         width_ = bars->close - bars->open;
         open_ = bars->open;
         start_ = moveBy(barsNumber(text, *bars), serialShift_.from, serialShift_.to);
-        overlap_ = copies_ > 1 && at_[0] + text.size() > at_[1];
-        if (overlap_) text_.assign(text);
     }
 }
 
-void PreparedLine::writeSerial(char* field, long row) const {
+void PreparedLine::layOut(long row, TextLine& out) const {
+    out.line = shape_.line;
+    out.sixth = shape_.sixth;
+    out.pitch = shape_.pitch;
+    out.cpi = shape_.cpi;
+    out.refused = shape_.refused;
+    out.styles = shape_.styles;
+    out.field = shape_.field;
+    out.runs.resize(static_cast<std::size_t>(copies_));
+    for (int j = 0; j < copies_; ++j) {
+        TextRun& run = out.runs[static_cast<std::size_t>(j)];
+        run.label = j;
+        run.column = at_[static_cast<std::size_t>(j)];
+        run.text.assign(text_);
+    }
+    if (!width_) return;
     // Numbers within int64 keep to it: every run but the widest, at its speed.
     std::int64_t first = 0;
     if (start_.roundedPlusInt64(static_cast<std::int64_t>(across_) * (row - 1), first) &&
-        first <= std::numeric_limits<std::int64_t>::max() - copies_)
-        writeSerials(field, first);
-    else
-        writeSerials(field, serialValue(row));
-}
-
-template <class Number> void PreparedLine::writeSerials(char* field, Number s) const {
-    std::string copy;
+        first <= std::numeric_limits<std::int64_t>::max() - copies_) {
+        for (int j = 0; j < copies_; ++j)
+            serialCharacters(width_, first + j, &out.runs[static_cast<std::size_t>(j)].text[open_]);
+        return;
+    }
+    WideInt s = serialValue(row);
     for (int j = 0; j < copies_; ++j) {
-        const std::size_t at = at_[static_cast<std::size_t>(j)];
-        if (overlap_) {
-            // A copy overwrites the one before where they meet: all again, in order.
-            copy = text_;
-            serialCharacters(width_, s, &copy[open_]);
-            writeInto(field, fieldSize_, at, copy);
-        } else {
-            putSerial(field, at + open_, s);
-        }
+        serialCharacters(width_, s, &out.runs[static_cast<std::size_t>(j)].text[open_]);
         s = s + 1;
     }
 }
 
-template <class Number>
-void PreparedLine::putSerial(char* field, std::size_t at, Number value) const {
-    if (at + width_ + 1 <= fieldSize_) {
-        serialCharacters(width_, value, field + at);
-        return;
-    }
-    // The field's end cuts the number short.
-    std::string chars(width_ + 1, ' ');
-    serialCharacters(width_, value, chars.data());
-    writeInto(field, fieldSize_, at, chars);
+void writeSerialCharacters(std::size_t w, const WideInt& value, char* out) {
+    serialCharacters(w, value, out);
 }
 
-bool appendLabelsLine(std::string& out, const LineShape& shape, std::span<const std::string> texts,
-                      long row, int across, const PitchTable& table,
-                      const SerialShift& serialShift) {
+void layLabelsLine(TextLine& out, const LineShape& shape, std::span<const std::string> texts,
+                   long row, int across, const PitchTable& table, const SerialShift& serialShift) {
+    out = shape.empty();
     std::size_t longest = 0;
     for (const std::string& text : texts)
         longest = std::max(longest, text.size());
-    if (longest == 0) {
-        out += shape.codes;
-        out += kCrLf;
-        return true;
-    }
+    if (longest == 0) return;
     auto k = table.fit(shape.pitch, longest);
     if (!k) {
-        out += shape.codes;
-        return false;
+        out.refused = true;
+        return;
     }
-    const std::string& blank = shape.blankLines[static_cast<std::size_t>(*k)];
-    const std::size_t size = table.fieldSize(*k, across);
-    const std::size_t fieldAt = out.size() + blank.size() - size - kCrLf.size();
-    out += blank;
+    out.pitch = *k;
+    out.cpi = table.cpi(*k);
+    out.field = table.fieldSize(*k, across);
     const long width = table.charsPerLine(*k);
-    std::string copy;
     for (std::size_t j = 0; j < texts.size(); ++j) {
         std::string_view text = texts[j];
         if (text.empty()) continue;
         long start = shape.centred
                          ? std::max(1L, placementStart(width, static_cast<long>(text.size())))
                          : 1L;
-        std::size_t at = static_cast<std::size_t>(table.labelAt(*k, static_cast<int>(j))) +
-                         static_cast<std::size_t>(start - 1);
+        TextRun run;
+        run.label = static_cast<int>(j);
+        run.column = static_cast<std::size_t>(table.labelAt(*k, static_cast<int>(j))) +
+                     static_cast<std::size_t>(start - 1);
+        run.text.assign(text);
         if (auto bars = serialBars(text)) {
-            copy.assign(text);
             WideInt value = moveBy(barsNumber(text, *bars), serialShift.from, serialShift.to)
                                 .roundedPlus(static_cast<std::int64_t>(across) * (row - 1) +
                                              static_cast<std::int64_t>(j));
-            serialCharacters(bars->close - bars->open, value, &copy[bars->open]);
-            text = copy;
+            serialCharacters(bars->close - bars->open, value, &run.text[bars->open]);
         }
-        writeInto(out.data() + fieldAt, size, at, text);
+        out.runs.push_back(std::move(run));
     }
-    return true;
 }
 
 ComposedLine composeLabelLine(const LabelLine& line, const LineRequest& request,
                               const PrinterProfile& profile) {
     PreparedLine prepared;
     prepared.prepare(line.text, LineShape(line, request, profile), request, PitchTable(profile));
+    TextLine laid;
+    prepared.layOut(request.row, laid);
     ComposedLine out;
-    prepared.appendTo(out.bytes, request.row);
+    EscpEncoder(profile).text(laid, out.bytes);
     out.refused = prepared.refused();
     return out;
 }

@@ -2,6 +2,7 @@
 // values and the profile.
 #pragma once
 
+#include "print/row_layout.h"
 #include "textio/numbers.h"
 
 #include <array>
@@ -30,6 +31,7 @@ struct ComposedLine {
     bool refused = false; // pitch above 8: bytes hold only reset and spacing
 };
 
+// The line laid out and encoded for the printer on its own.
 ComposedLine composeLabelLine(const LabelLine& line, const LineRequest& request,
                               const PrinterProfile& profile);
 
@@ -41,6 +43,7 @@ class PitchTable {
     explicit PitchTable(const PrinterProfile& profile);
     // Characters per line of pitch k (0..8; 0 has none).
     int charsPerLine(int k) const { return cpl_[static_cast<std::size_t>(k)]; }
+    double cpi(int k) const { return cpi_[static_cast<std::size_t>(k)]; }
     // The column (from 0) where label j (0..3) of a row begins at pitch k.
     int labelAt(int k, int j) const {
         return at_[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)];
@@ -68,17 +71,17 @@ class PitchTable {
 };
 
 // The parts of a design line that no merge record changes: its pitch read
-// as a number, centring, and the line as printed without its text at each
-// pitch, for the request's line number, line count and across.
+// as a number, centring, spacing and style letters.
 struct LineShape {
     LineShape() = default;
     LineShape(const LabelLine& line, const LineRequest& request, const PrinterProfile& profile);
+    int line = 1;
     long pitch = 0;
     bool centred = false;
-    std::string codes; // the reset code and the line's spacing code
-    // At pitch k (1..8): codes, the pitch's select code, the style codes, the
-    // field of blanks (every label across and the gaps between), CR LF.
-    std::array<std::string, 9> blankLines;
+    bool sixth = false;
+    std::string styles; // the style letters A..T of the line, as typed
+    // The line with no text, as a row lays it out.
+    TextLine empty() const;
 };
 
 // Where a run's serial numbers start when the command line says: the first
@@ -108,12 +111,9 @@ class PreparedLine {
     bool hasSerial() const { return width_ > 0; }
     // Characters the serial field holds (from bar to bar, less one).
     std::size_t serialWidth() const { return width_; }
-    // Appends the line's bytes for a row (from 1 within the pass).
-    void appendTo(std::string& out, long row) const {
-        const std::size_t base = out.size();
-        out += bytes_;
-        if (width_) writeSerial(out.data() + base + fieldAt_, row);
-    }
+    // The line as row `row` (from 1 within the pass) prints it; out keeps
+    // its memory from one row to the next.
+    void layOut(long row, TextLine& out) const;
     // The serial value of the left (or only) label of a row; label j of the
     // row has it plus j.
     WideInt serialValue(long row) const {
@@ -121,42 +121,39 @@ class PreparedLine {
     }
 
   private:
-    // Writes a row's serial numbers into the field of a copy of bytes_.
-    void writeSerial(char* field, long row) const;
-    // The copies of a row from s up (an int64 or a WideInt).
-    template <class Number> void writeSerials(char* field, Number s) const;
-    // One number into the field at position at (from 0), cut at its end.
-    template <class Number> void putSerial(char* field, std::size_t at, Number value) const;
     // Writes the text into its place in the field and finds its serial field.
     void placeText(std::string_view text);
 
-    std::string bytes_; // the whole line, the serial field as typed
+    TextLine shape_; // the line's codes, pitch and field, without runs
     bool refused_ = false;
     std::size_t textSize_ = 0; // 0: no text placed (empty or refused)
     SerialShift serialShift_;
     // The serial field, when there is one: w (bar to bar) and the start
-    // number; where the field lies in bytes_ and where each copy begins.
+    // number; where it begins in the text.
     std::size_t width_ = 0;
     ExactDecimal start_;
     int across_ = 1;
     std::size_t open_ = 0; // the first bar, from 0 in the text
-    std::size_t fieldAt_ = 0, fieldSize_ = 0;
     // Where each copy begins, from 0 in the field; a copy for each label the
     // row prints.
     std::array<std::size_t, 4> at_{};
     int copies_ = 1;
-    bool overlap_ = false; // the copies meet (a text wider than its field)
     std::string text_;
 };
 
-// Appends one line of a row whose labels each hold a text of their own
+// Lays out one line of a row whose labels each hold a text of their own
 // (texts[j] for label j; an empty text leaves its label blank): the pitch is
 // fitted to the longest, each text placed in its own label, a serial field
-// numbered by the label's place in the run (across x (row - 1) + j). False
-// when refused: out then ends with the reset and spacing codes.
-bool appendLabelsLine(std::string& out, const LineShape& shape, std::span<const std::string> texts,
-                      long row, int across, const PitchTable& table,
-                      const SerialShift& serialShift = {});
+// numbered by the label's place in the run (across x (row - 1) + j). The
+// line is refused (out.refused) for a pitch above 8.
+void layLabelsLine(TextLine& out, const LineShape& shape, std::span<const std::string> texts,
+                   long row, int across, const PitchTable& table,
+                   const SerialShift& serialShift = {});
+
+// The w + 1 characters from a serial field's first bar to its last, written
+// at out: the value right-aligned, then one blank; a value too long keeps
+// its last characters.
+void writeSerialCharacters(std::size_t w, const WideInt& value, char* out);
 
 // Print pitch 1..8 for a pitch value and text length; empty when refused
 // (pitch value above 8). An empty text keeps a pitch below 1 as 0.

@@ -18,7 +18,7 @@ RunRows::RunRows(LabelDesign& design, PrintRun& run, const PrinterProfile& profi
                  std::optional<MergeFile>& mergeFile, const SerialShift& serialShift)
     : design_(design), run_(run), profile_(profile), mergeFile_(mergeFile),
       serialShift_(serialShift), table_(profile),
-      recordsAcross_(run.merge.recordsAcross && mergeFile.has_value()) {}
+      recordsAcross_(run.merge.recordsAcross && mergeFile.has_value()), encoder_(profile) {}
 
 bool RunRows::next() {
     if (ended_) return false;
@@ -223,8 +223,8 @@ Result<std::string> RunRows::barcodeDataOf(std::size_t k, int offset) const {
     return barcodeData(design_.lines[k].text, serial);
 }
 
-// Appends line k's barcode to out, or only checks it when out is null.
-Status RunRows::barcodeRow(std::size_t k, std::string* out) const {
+// Lays out line k's barcode into out, or only checks it when out is null.
+Status RunRows::barcodeRow(std::size_t k, BarcodeBlockLayout* out) const {
     const BarcodeSlot& slot = barcodes_[k];
     if (!slot.status) return slot.status;
     auto left = barcodeDataOf(k, 0);
@@ -240,14 +240,14 @@ Status RunRows::barcodeRow(std::size_t k, std::string* out) const {
         if (Status s = slot.line->check(*left); !s || !right) return s;
         return slot.line->check(*right);
     }
-    return slot.line->append(*out, *left, right);
+    return slot.line->layOut(*left, right, *out);
 }
 
 LineFault RunRows::checkRow() const {
     if (code_) {
-        // The row composed aside: its symbols made as they would print.
-        std::string scratch;
-        if (!appendCode(scratch) && fault_.line) return fault_;
+        // The row laid out aside: its symbols made as they would print.
+        RowLayout row;
+        if (LineFault fault = layOut(row); fault.line) return fault;
     }
     for (std::size_t k = 0; k < barcodes_.size(); ++k)
         if (barcodes_[k].active)
@@ -270,11 +270,16 @@ void RunRows::prepareCode(std::size_t count) {
     }
 }
 
-bool RunRows::appendCode(std::string& out) const {
-    for (const PreparedLine& line : lines_)
-        if (line.refused()) {
-            line.appendTo(out, row_);
-            return false;
+// The 2D code's row: every line but the code's as text beside the symbols.
+LineFault RunRows::layOutMatrix(RowLayout& out) const {
+    out.mode = RunMode::matrix;
+    for (std::size_t k = 0; k < lines_.size(); ++k)
+        if (lines_[k].refused()) {
+            RowItem& item = out.items.emplace_back();
+            item.text.emplace();
+            lines_[k].layOut(row_, *item.text);
+            out.refusedLine = static_cast<int>(k) + 1;
+            return {};
         }
     const auto k = static_cast<std::size_t>(code_->line() - 1);
     Status made = codeStatus_;
@@ -288,53 +293,79 @@ bool RunRows::appendCode(std::string& out) const {
         else
             data.push_back(std::move(*d));
     }
-    if (made) made = code_->append(out, lines_, row_, data, labelLeft_);
-    if (made) return true;
-    fault_ = {code_->line(), made.reason()};
-    return false;
+    if (made) made = code_->layOut(data, labelLeft_, out);
+    if (!made) return {code_->line(), made.reason()};
+    double y = 0;
+    for (std::size_t n = 1; n <= lines_.size(); ++n) {
+        if (static_cast<int>(n) != code_->line()) {
+            RowItem& item = out.items.emplace_back();
+            item.text.emplace();
+            lines_[n - 1].layOut(row_, *item.text);
+            item.text->top = y;
+        }
+        y += profile_.stock.sixthLine(design_.lineCount, static_cast<int>(n)) ? 1.0 / 6 : 1.0 / 8;
+    }
+    return {};
 }
 
-bool RunRows::append(std::string& out) const {
-    if (recordsAcross_ || run_.across > 2 || code_) {
-        // The barcode's bit images know one or two copies of one record.
-        if (LineFault fault = acrossBarcodeFault(design_, run_); fault.line) {
-            fault_ = fault;
-            return false;
+void RunRows::layOutAcross(RowLayout& out) const {
+    std::vector<std::string> texts(slots_.size());
+    for (std::size_t k = 0; k < shapes_.size(); ++k) {
+        for (std::size_t j = 0; j < slots_.size(); ++j)
+            texts[j] = slots_[j][k];
+        RowItem& item = out.items.emplace_back();
+        item.text.emplace();
+        layLabelsLine(*item.text, shapes_[k], texts, row_, run_.across, table_, serialShift_);
+        if (item.text->refused) {
+            out.refusedLine = static_cast<int>(k) + 1;
+            return;
         }
     }
-    if (recordsAcross_) {
-        std::vector<std::string> texts(slots_.size());
-        for (std::size_t k = 0; k < shapes_.size(); ++k) {
-            for (std::size_t j = 0; j < slots_.size(); ++j)
-                texts[j] = slots_[j][k];
-            if (!appendLabelsLine(out, shapes_[k], texts, row_, run_.across, table_,
-                                  serialShift_)) {
-                refused_ = static_cast<int>(k) + 1;
-                return false;
-            }
-        }
-        out += kCrLf;
-        return true;
-    }
-    if (code_) return appendCode(out);
-    const std::size_t rowStart = out.size();
+}
+
+LineFault RunRows::layOutPlain(RowLayout& out) const {
     for (std::size_t k = 0; k < lines_.size(); ++k) {
         if (anyBarcode_ && (barcodes_[k].covered || barcodes_[k].active)) {
             if (barcodes_[k].covered) continue;
-            if (Status s = barcodeRow(k, &out); !s) {
-                // Never half a row of a barcode that cannot be made.
-                out.resize(rowStart);
-                fault_ = {static_cast<int>(k) + 1, s.reason()};
-                return false;
-            }
+            RowItem& item = out.items.emplace_back();
+            item.barcode.emplace();
+            if (Status s = barcodeRow(k, &*item.barcode); !s)
+                return {static_cast<int>(k) + 1, s.reason()};
             continue;
         }
-        const PreparedLine& line = lines_[k];
-        line.appendTo(out, row_);
-        if (line.refused()) return false;
+        RowItem& item = out.items.emplace_back();
+        item.text.emplace();
+        lines_[k].layOut(row_, *item.text);
+        if (item.text->refused) {
+            out.refusedLine = static_cast<int>(k) + 1;
+            break;
+        }
     }
-    out += kCrLf;
-    return true;
+    return {};
+}
+
+LineFault RunRows::layOut(RowLayout& out) const {
+    out = RowLayout{};
+    out.labels = labels();
+    out.rowSixths = profile_.stock.rowSixths;
+    if (recordsAcross_ || run_.across > 2 || code_) {
+        // The barcode's bit images know one or two copies of one record.
+        if (LineFault fault = acrossBarcodeFault(design_, run_); fault.line) return fault;
+    }
+    if (recordsAcross_) {
+        out.mode = RunMode::recordsAcross;
+        layOutAcross(out);
+        return {};
+    }
+    if (code_) return layOutMatrix(out);
+    return layOutPlain(out);
+}
+
+bool RunRows::append(std::string& out) {
+    // Never half a row of a code that cannot be made.
+    fault_ = layOut(layout_);
+    if (fault_.line) return false;
+    return encoder_.row(layout_, out);
 }
 
 std::int64_t RunRows::passLabels() const {
@@ -372,8 +403,8 @@ std::optional<RunRows::Cut> RunRows::firstCutSerial() const {
 }
 
 int RunRows::refusedLine() const {
-    if (recordsAcross_) return refused_;
     if (fault_.line) return fault_.line;
+    if (layout_.refusedLine) return layout_.refusedLine;
     for (std::size_t k = 0; k < lines_.size(); ++k)
         if (lines_[k].refused()) return static_cast<int>(k) + 1;
     return 0;

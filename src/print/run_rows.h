@@ -9,8 +9,10 @@
 #include "print/barcode_line.h"
 #include "print/code_line.h"
 #include "print/compose.h"
+#include "print/escp_encoder.h"
 #include "print/merge_reader.h"
 #include "print/print_run.h"
+#include "print/row_layout.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,9 +41,16 @@ class RunRows {
     // is not printed).
     bool next();
     const Status& status() const { return status_; }
-    // Appends the current row: its lines, then CR LF. False when a line is
-    // refused: the bytes then end with that line's reset and spacing codes.
-    bool append(std::string& out) const;
+    // The current row laid out (every label across, its lines and
+    // symbols); a fault, and the row laid out up to it, when a line of it
+    // cannot print. A refused pitch is out.refusedLine.
+    LineFault layOut(RowLayout& out) const;
+    // Appends the current row as the printer's bytes: its lines, then CR
+    // LF. False when a line is refused: the bytes then end with that line's
+    // reset and spacing codes.
+    bool append(std::string& out);
+    // The layout of the row append last appended.
+    const RowLayout& lastLayout() const { return layout_; }
     long row() const { return row_; }       // within the pass, from 1
     long runRow() const { return runRow_; } // within the run, from 1
     // Labels the current row prints: a count below the labels across fills
@@ -86,7 +95,9 @@ class RunRows {
     bool startPass();
     void prepare();
     void prepareCode(std::size_t count);
-    bool appendCode(std::string& out) const;
+    LineFault layOutMatrix(RowLayout& out) const;
+    LineFault layOutPlain(RowLayout& out) const;
+    void layOutAcross(RowLayout& out) const;
     void prepareLine(std::size_t k);
     void makeShapes();
     // Records across: fills the labels of the next row; false at the end.
@@ -97,7 +108,7 @@ class RunRows {
     void prepareBarcodes(std::size_t count);
     // The barcode of line k for the label `offset` places right of the row's first.
     Result<std::string> barcodeDataOf(std::size_t k, int offset) const;
-    Status barcodeRow(std::size_t k, std::string* out) const;
+    Status barcodeRow(std::size_t k, BarcodeBlockLayout* out) const;
 
     LabelDesign& design_;
     PrintRun& run_;
@@ -128,7 +139,6 @@ class RunRows {
     std::vector<std::vector<std::string>> slots_;
     int filled_ = 0;
     long pending_ = 0;
-    mutable int refused_ = 0;
 
     // Per line: the barcode it prints, or that it lies under one's bars.
     struct BarcodeSlot {
@@ -142,7 +152,9 @@ class RunRows {
     std::vector<BarcodeSlot> barcodes_;
     bool anyBarcode_ = false;
     std::optional<Result<BitImageMode>> mode_;
-    mutable LineFault fault_;
+    LineFault fault_;
+    EscpEncoder encoder_;
+    RowLayout layout_;
     long pass_ = 0;
 };
 

@@ -84,7 +84,7 @@ class PrintLoop {
     }
 
     // False when the run ended during the row.
-    bool printRow(const RunRows& rows) {
+    bool printRow(RunRows& rows) {
         if (editor_.console().readKey() && !ask()) return false;
         bool whole = true;
         device_.markRow();

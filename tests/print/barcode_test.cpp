@@ -2,6 +2,7 @@
 #include "label/label_design.h"
 #include "print/barcode_line.h"
 #include "print/barcode_symbol.h"
+#include "print/escp_encoder.h"
 #include "print/run_rows.h"
 #include "profile/bit_image.h"
 #include "profile/printer_profile.h"
@@ -415,10 +416,14 @@ TEST(BarcodeLine, EveryRowPrintsAsIfItWereTheFirst) {
                     return line;
                 };
                 BarcodeLine reused = made();
+                EscpEncoder kept(profile);
                 for (const Row& row : rows) {
                     std::string again, alone;
-                    ASSERT_TRUE(reused.append(again, row.left, row.right).ok()) << row.left;
-                    ASSERT_TRUE(made().append(alone, row.left, row.right).ok()) << row.left;
+                    BarcodeBlockLayout block, fresh;
+                    ASSERT_TRUE(reused.layOut(row.left, row.right, block).ok()) << row.left;
+                    ASSERT_TRUE(made().layOut(row.left, row.right, fresh).ok()) << row.left;
+                    kept.barcode(block, again);
+                    EscpEncoder(profile).barcode(fresh, alone);
                     EXPECT_EQ(again, alone) << row.left << " " << row.right.value_or("-");
                 }
             }

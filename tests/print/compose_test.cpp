@@ -1,4 +1,5 @@
 #include "print/compose.h"
+#include "print/escp_encoder.h"
 
 #include "label/label_design.h"
 #include "label/line_geometry.h"
@@ -10,6 +11,15 @@
 
 namespace tagwell {
 namespace {
+
+// A prepared line's row as the printer's bytes.
+std::string bytesOf(const PreparedLine& line, long row, const PrinterProfile& profile) {
+    TextLine laid;
+    line.layOut(row, laid);
+    std::string out;
+    EscpEncoder(profile).text(laid, out);
+    return out;
+}
 
 using test::sampleProfile;
 
@@ -301,8 +311,8 @@ TEST(PreparedLine, SameLengthTextReplacedInPlace) {
         fresh.prepare(c.after, shape, request, table, SerialShift{{}, 10});
         for (long row = 1; row <= 3; ++row) {
             std::string a, b;
-            replaced.appendTo(a, row);
-            fresh.appendTo(b, row);
+            a += bytesOf(replaced, row, profile);
+            b += bytesOf(fresh, row, profile);
             EXPECT_EQ(a, b) << c.after << " row " << row;
         }
     }
@@ -324,10 +334,10 @@ TEST(PreparedLine, OtherLengthOrNoTextIsNotReplaced) {
         PreparedLine prepared;
         prepared.prepare(c.before, shape, request, table);
         std::string before;
-        prepared.appendTo(before, 1);
+        before += bytesOf(prepared, 1, profile);
         EXPECT_FALSE(prepared.replaceText(c.after)) << c.before << " -> " << c.after;
         std::string after;
-        prepared.appendTo(after, 1);
+        after += bytesOf(prepared, 1, profile);
         EXPECT_EQ(after, before);
     }
 }
