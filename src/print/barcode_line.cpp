@@ -126,13 +126,14 @@ Status BarcodeLine::encodeInto(std::string_view data, BarcodeModules& out) const
     if (Status ok = encoder_.encode(setup_.kind.symbology, data, out); !ok) return ok;
     int columns = symbolColumns(out);
     if (columns > labelColumns_) {
-        char inches[32];
+        char inches[32], label[32];
         std::snprintf(inches, sizeof inches, "%.2f",
                       static_cast<double>(columns) / setup_.mode.dpi);
+        std::snprintf(label, sizeof label, "%g", labelWidth_);
         return fail("the " + std::string(symbologyName(setup_.kind.symbology)) + " of \"" +
                     std::string(data) + "\" needs " + inches +
-                    " inches with its quiet zones, and the label is 3.5 wide; a barcode is "
-                    "never cut");
+                    " inches with its quiet zones, and the label is " + label +
+                    " wide; a barcode is never cut");
     }
     return {};
 }

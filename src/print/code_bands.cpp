@@ -1,5 +1,6 @@
 #include "print/code_bands.h"
 
+#include "profile/bit_image.h"
 #include "profile/command_family.h"
 #include "profile/printer_profile.h"
 
@@ -7,7 +8,13 @@ namespace tagwell {
 
 Result<CodeGraphics> codeGraphicsFor(const PrinterProfile& profile) {
     CodeGraphics g;
-    switch (commandFamily(profile)) {
+    const PrintHead head = printHead(profile);
+    CommandFamily family = head.family;
+    // The head decides the ESC/P graphics: "Head: 24" on a 9-pin family's
+    // codes, or a bit-image mode given to a profile without codes.
+    if (family != CommandFamily::proprinter && (family != CommandFamily::none || head.mode))
+        family = head.pins == 24 ? CommandFamily::escp24 : CommandFamily::escp9;
+    switch (family) {
     case CommandFamily::escp9: return g;
     case CommandFamily::escp24:
         // 24 dots at 1/180 inch: the dot rows overlap in the head itself.

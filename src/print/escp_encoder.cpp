@@ -88,6 +88,19 @@ const BitImageMode& EscpEncoder::mode() {
     return *mode_;
 }
 
+std::size_t EscpEncoder::imageOf(Bands& b, const Band& band) const {
+    const auto per = static_cast<std::size_t>(std::max(1, mode_->bytesPerColumn()));
+    BandImage image;
+    unsigned char column[24] = {};
+    for (std::size_t k = 0; k < sizeof column; ++k)
+        column[k] = static_cast<unsigned char>(band.on[k % per]);
+    std::memcpy(image.ink, column, sizeof column);
+    for (std::size_t k = 0; k < b.images.size(); ++k)
+        if (std::memcmp(b.images[k].ink, image.ink, sizeof image.ink) == 0) return k;
+    b.images.push_back(std::move(image));
+    return b.images.size() - 1;
+}
+
 void EscpEncoder::planBands(Bands& b, int bars, int drawn) {
     const BitImageMode& m = mode();
     // Bands of exactly their height follow one another with no white row
@@ -100,18 +113,6 @@ void EscpEncoder::planBands(Bands& b, int bars, int drawn) {
     b.bands.clear();
     b.images.clear();
     b.painted[0].valid = b.painted[1].valid = false;
-    const auto per = static_cast<std::size_t>(std::max(1, m.bytesPerColumn()));
-    auto bandImage = [&](const Band& band) {
-        BandImage image;
-        unsigned char column[24] = {};
-        for (std::size_t k = 0; k < sizeof column; ++k)
-            column[k] = static_cast<unsigned char>(band.on[k % per]);
-        std::memcpy(image.ink, column, sizeof column);
-        for (std::size_t k = 0; k < b.images.size(); ++k)
-            if (std::memcmp(b.images[k].ink, image.ink, sizeof image.ink) == 0) return k;
-        b.images.push_back(std::move(image));
-        return b.images.size() - 1;
-    };
     const int dotHalves = 2 * m.dotFeeds();
     const int bandHalves = 2 * m.bandFeeds();
     const int eighth = m.feedsPerInch() / 4;
@@ -134,7 +135,7 @@ void EscpEncoder::planBands(Bands& b, int bars, int drawn) {
             halfStep = false;
         }
         appendFeed(band.move, move / 2 - (b.strikeTwice ? 1 : 0));
-        band.image = bandImage(band);
+        band.image = imageOf(b, band);
         b.bands.push_back(std::move(band));
         if (last) break;
         pos = next;
@@ -296,38 +297,8 @@ const CodeGraphics& EscpEncoder::graphics() {
     return *graphics_;
 }
 
-namespace {
-
-struct CodeEvent {
-    int at;    // in ESC J units from the row's top
-    int order; // text first, then the strikes of a band
-    std::string bytes;
-};
-
-} // namespace
-
-// The row, from its top: each text line where its line spacing puts it and
-// the symbol's bands from the top of its dark modules. Lines of text stand
-// 1/6 or 1/8 inch apart and bands 24 units apart (24/216 inch on a 9-pin
-// head, 22/180 on a 24-pin one), so the two interleave: the row is worked
-// out as a list of positions, each printed where it lies, and ESC J feeds
-// the paper from one to the next. A text line ends in CR alone (its line
-// feed would skip the bands below it); where a line and a band stand at one
-// position they go without a feed between. The positions are absolute (1/8
-// inch, 22.5/180 on a 24-pin head, is rounded to the nearer step, never
-// summed), and the row ends with a feed to its pitch less 1/6 inch and a
-// blank line at 1/6, so it takes exactly its pitch.
-void EscpEncoder::matrixRow(const RowLayout& row, std::string& out) {
+void EscpEncoder::strikeEvents(const RowLayout& row, std::vector<CodeEvent>& events) {
     const CodeGraphics& g = graphics();
-    const int u = g.feedsPerInch;
-    std::vector<CodeEvent> events;
-    for (const RowItem& item : row.items) {
-        if (!item.text) continue;
-        std::string bytes;
-        text(*item.text, bytes);
-        if (!bytes.empty() && bytes.back() == '\n') bytes.pop_back();
-        events.push_back({static_cast<int>(std::lround(item.text->top * u)), 0, std::move(bytes)});
-    }
     // The symbols, one a label, side by side in each band's image.
     std::vector<CodeBands> bands;
     std::size_t bandCount = 0;
@@ -354,9 +325,36 @@ void EscpEncoder::matrixRow(const RowLayout& row, std::string& out) {
         // 1/216 inch lower, the rows of the second strike fill the seams of the first.
         if (g.strikeTwice) events.push_back({at + 1, 2, strike});
     }
+}
+
+// The row, from its top: each text line where its line spacing puts it and
+// the symbol's bands from the top of its dark modules. Lines of text stand
+// 1/6 or 1/8 inch apart and bands 24 units apart (24/216 inch on a 9-pin
+// head, 22/180 on a 24-pin one), so the two interleave: the row is worked
+// out as a list of positions, each printed where it lies, and ESC J feeds
+// the paper from one to the next. A text line ends in CR alone (its line
+// feed would skip the bands below it); where a line and a band stand at one
+// position they go without a feed between. The positions are absolute (1/8
+// inch, 22.5/180 on a 24-pin head, is rounded to the nearer step, never
+// summed), and the row ends with a feed to its pitch less 1/6 inch and a
+// blank line at 1/6, so it takes exactly its pitch.
+void EscpEncoder::matrixRow(const RowLayout& row, std::string& out) {
+    const CodeGraphics& g = graphics();
+    const int u = g.feedsPerInch;
+    std::vector<CodeEvent> events;
+    for (const RowItem& item : row.items) {
+        if (!item.text) continue;
+        std::string bytes;
+        text(*item.text, bytes);
+        if (!bytes.empty() && bytes.back() == '\n') bytes.pop_back();
+        events.push_back({static_cast<int>(std::lround(item.text->top * u)), 0, std::move(bytes)});
+    }
+    strikeEvents(row, events);
     std::stable_sort(events.begin(), events.end(), [](const CodeEvent& a, const CodeEvent& b) {
         return a.at != b.at ? a.at < b.at : a.order < b.order;
     });
+    // Every row starts at its reset, a symbol on its first line too.
+    if (row.matrixLine == 1) out += reset_;
     int at = 0;
     for (const CodeEvent& e : events) {
         appendFeed(out, e.at - at);

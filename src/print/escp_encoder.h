@@ -89,6 +89,15 @@ class EscpEncoder {
                      const Band& band) const;
 
     const CodeGraphics& graphics();
+    std::size_t imageOf(Bands& b, const Band& band) const;
+    // A row's symbols, band by band: each band's strike (and on a 9-pin
+    // head its second strike) at its place from the row's top.
+    struct CodeEvent {
+        int at;    // in ESC J units from the row's top
+        int order; // text first, then the strikes of a band
+        std::string bytes;
+    };
+    void strikeEvents(const RowLayout& row, std::vector<CodeEvent>& events);
 
     const PrinterProfile& profile_;
     std::string reset_;

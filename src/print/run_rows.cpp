@@ -263,9 +263,9 @@ void RunRows::prepareCode(std::size_t count) {
         if (!spec) continue;
         code_.emplace();
         codeStatus_ = code_->prepare(*spec, static_cast<int>(k) + 1, design_.lineCount, profile_);
-        const double cpi = static_cast<double>(profile_.pitches[0].cpi);
+        // Each symbol at its label's place on the stock, whatever the pitches.
         for (int j = 0; j < kMaxAcross; ++j)
-            labelLeft_.push_back(cpi > 0 ? table_.labelAt(1, j) / cpi : 0);
+            labelLeft_.push_back(profile_.stock.labelLeft(j));
         if (codeStatus_) table_.reserveEdge(code_->room(), !code_->right());
     }
 }

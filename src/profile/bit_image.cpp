@@ -64,42 +64,60 @@ Result<BitImageMode> readCommand(const ControlCode& command) {
     return fail("is no bit-image command tagwell knows (ESC * m, ESC K or ESC L)");
 }
 
-Result<BitImageMode> readMode(const PrinterProfile& profile) {
-    const ProfileOptions& options = profile.options;
-    std::optional<Implied> implied = impliedMode(profile);
-    ControlCode command;
-    if (options.has(kBitImageKey))
-        command = options.code(kBitImageKey);
-    else if (implied)
-        command = implied->command;
-    else
-        return fail("the profile names no bit-image command: add the lines \"Bit image: "
-                    "/027/042/001\" and \"Head: 9\" after its line 78 (those of an Epson 9-pin; "
-                    "see PROFILE KEYS in tagwell(1))");
-    Result<BitImageMode> mode = readCommand(command);
-    if (!mode) {
-        if (options.has(kBitImageKey)) options.refuse(kBitImageKey, "the command " + mode.reason());
-        return mode;
-    }
-    int fallbackHead = implied ? implied->head : (mode->dots == 24 ? 24 : 9);
-    auto head = static_cast<int>(options.number(kHeadKey, fallbackHead, 9, 24));
-    if (head != 9 && head != 24) options.refuse(kHeadKey, "a head has 9 or 24 needles");
-    if (mode->dots == 24 && head != 24)
-        return fail("the profile's bit-image mode prints 24 dots, which a 9-pin head has not "
-                    "(\"Head: 24\", or an 8-dot mode)");
-    mode->head = head;
-    return mode;
-}
-
 } // namespace
 
-Result<BitImageMode> bitImageMode(const PrinterProfile& profile) {
+PrintHead resolvePrintHead(const PrinterProfile& profile) {
+    const ProfileOptions& options = profile.options;
+    PrintHead head;
+    head.family = commandFamily(profile);
+    std::optional<Implied> implied = impliedMode(profile);
+    const int impliedPins = head.family == CommandFamily::escp24 ? 24 : 9;
+    std::optional<Result<BitImageMode>> mode;
+    if (options.has(kBitImageKey)) {
+        mode = readCommand(options.code(kBitImageKey));
+        if (!*mode) options.refuse(kBitImageKey, "the command " + mode->reason());
+    } else if (implied) {
+        mode = readCommand(implied->command);
+    }
+    int fallback = impliedPins;
+    if (!implied && mode && mode->ok()) fallback = (*mode)->dots == 24 ? 24 : 9;
+    const double pins = options.number(kHeadKey, fallback, 9, 24);
+    if (pins != 9 && pins != 24) options.refuse(kHeadKey, "a head has 9 or 24 needles");
+    head.pins = static_cast<int>(pins);
+    if (!mode) {
+        head.noMode = "the profile names no bit-image command: add the lines \"Bit image: "
+                      "/027/042/001\" and \"Head: 9\" after its line 78 (those of an Epson "
+                      "9-pin; see PROFILE KEYS in tagwell(1))";
+        return head;
+    }
+    if ((*mode)->dots == 24 && head.pins != 24) {
+        const std::string why = "the bit-image mode prints 24 dots, which a 9-pin head has not "
+                                "(\"Head: 24\", or an 8-dot mode)";
+        options.refuse(options.has(kHeadKey) ? kHeadKey : kBitImageKey, why);
+    }
+    head.mode = **mode;
+    head.mode->head = head.pins;
+    return head;
+}
+
+PrintHead printHead(const PrinterProfile& profile) {
+    if (profile.head) return *profile.head;
     // A value that does not read is told like any other reason.
     try {
-        return readMode(profile);
+        return resolvePrintHead(profile);
     } catch (const ProfileError& e) {
-        return fail(e.what());
+        PrintHead head;
+        head.family = commandFamily(profile);
+        head.pins = head.family == CommandFamily::escp24 ? 24 : 9;
+        head.noMode = e.what();
+        return head;
     }
+}
+
+Result<BitImageMode> bitImageMode(const PrinterProfile& profile) {
+    PrintHead head = printHead(profile);
+    if (!head.mode) return fail(head.noMode);
+    return *head.mode;
 }
 
 } // namespace tagwell

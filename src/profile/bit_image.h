@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "profile/print_head.h"
 #include "profile/printer_profile.h"
 
 #include <string>
@@ -13,21 +14,17 @@ namespace tagwell {
 inline constexpr std::string_view kBitImageKey = "Bit image";
 inline constexpr std::string_view kHeadKey = "Head";
 
-struct BitImageMode {
-    ControlCode command; // sent before the two bytes of the column count
-    int dpi = 120;       // columns per inch
-    int dots = 8;        // dot rows of one band: 8 or 24
-    int head = 9;        // needles: 9 or 24
+// The head of the profile's printer: its command family, "Head:" (9 or 24;
+// without it, 24 for a 24-pin ESC/P family and 9 otherwise) and
+// "Bit image:" (or the mode its family implies). A value that does not read,
+// a head of other needles, or a 24-dot mode on a 9-pin head is a
+// ProfileError naming the line: the profile reader resolves the head as it
+// reads the profile, so these fail at start-up.
+PrintHead resolvePrintHead(const PrinterProfile& profile);
 
-    // Paper moves (ESC J) per inch: 216 on a 9-pin head, 180 on a 24-pin.
-    int feedsPerInch() const { return head == 24 ? 180 : 216; }
-    // One dot row in feed steps: 8-dot bands are 8 dots of 1/72 inch (9-pin)
-    // or 1/60 (24-pin, every third needle); 24-dot bands 1/180.
-    int dotFeeds() const { return dots == 24 ? 1 : 3; }
-    // A band's height in feed steps; 24 in every mode.
-    int bandFeeds() const { return dots * dotFeeds(); }
-    int bytesPerColumn() const { return dots / 8; }
-};
+// The profile's head: the one its reader resolved, or (for a profile made
+// in memory) resolved now, a value that does not read then leaving no mode.
+PrintHead printHead(const PrinterProfile& profile);
 
 // The mode the profile gives, or that its command family implies (ESC * 1 on
 // a 9-pin ESC/P head, ESC * 39 on a 24-pin one, ESC L on the Proprinter). A

@@ -71,6 +71,10 @@ double LabelStock::stockWidth() const {
     return across * width + (across - 1) * gap.value_or(kOriginalGapInches);
 }
 
+double LabelStock::labelLeft(int j) const {
+    return j * (width + gap.value_or(kOriginalGapInches));
+}
+
 std::string LabelStock::describe() const {
     return inches(width) + " x " + inches(rowSixths / 6.0) + " in, " + std::to_string(across) +
            " across";

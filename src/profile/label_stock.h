@@ -50,6 +50,8 @@ struct LabelStock {
     // Inches from the left edge of the first label to the right edge of the
     // last (a gap by the original rule counts as 0.1 in).
     double stockWidth() const;
+    // Inches from the left edge of the first label to that of label j (0..).
+    double labelLeft(int j) const;
     // "3.5 x 1 in, 2 across" and the like.
     std::string describe() const;
 

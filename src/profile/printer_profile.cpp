@@ -1,6 +1,7 @@
 #include "profile/printer_profile.h"
 
 #include "base/bounded_text.h"
+#include "profile/bit_image.h"
 #include "textio/ascii.h"
 #include "textio/file_names.h"
 #include "textio/numbers.h"
@@ -135,6 +136,7 @@ class ProfileParser {
         p.options = ProfileOptions::read(in_, file_);
         readCharTable(p);
         p.stock = LabelStock::fromOptions(p.options);
+        p.head = resolvePrintHead(p);
         return p;
     }
 

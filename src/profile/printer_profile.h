@@ -3,11 +3,13 @@
 
 #include "base/result.h"
 #include "profile/label_stock.h"
+#include "profile/print_head.h"
 #include "profile/profile_options.h"
 #include "textio/char_table.h"
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,6 +48,9 @@ struct PrinterProfile {
     // the printer prints in it from its reset on).
     const CharTable* charTable = &CharTable::dos();
     ControlCode tableSelectCode;
+    // The head, resolved as the profile is read (empty in a profile made in
+    // memory: printHead resolves it then).
+    std::optional<PrintHead> head;
 
     // What every reset sends: the reset code, then the table's selection,
     // since a reset brings the printer's default table back.

@@ -1,5 +1,6 @@
 #include "render/command_set.h"
 
+#include "profile/bit_image.h"
 #include "profile/command_family.h"
 #include "profile/printer_profile.h"
 
@@ -242,9 +243,11 @@ CommandSet commandSetFor(const PrinterProfile& profile) {
 }
 
 Dialect dialectFor(const PrinterProfile& profile) {
+    const PrintHead head = printHead(profile);
     Dialect d;
-    d.set = commandSetFor(profile);
-    d.pins = commandFamily(profile) == CommandFamily::escp24 ? 24 : 9;
+    d.set = head.family == CommandFamily::proprinter ? CommandSet::proprinter : CommandSet::escp;
+    // The Proprinter's feeds and images keep their 1/216 inch on any head.
+    d.pins = d.set == CommandSet::proprinter ? 9 : head.pins;
     return d;
 }
 
