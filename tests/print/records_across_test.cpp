@@ -128,3 +128,34 @@ TEST(RecordsAcross, ABarcodeLineIsRefused) {
 
 } // namespace
 } // namespace tagwell
+
+namespace tagwell {
+namespace {
+
+// The serial file is written back from lastSerial: it is the number of the
+// row's last label, a part-filled last row too.
+TEST(RecordsAcross, TheLastSerialIsThatOfTheRowsLastFilledLabel) {
+    struct Case {
+        int across;
+        std::vector<int> last; // a row's last serial, row by row
+    } cases[] = {{1, {1, 2, 3, 4, 5}}, {2, {2, 4, 5}}, {3, {3, 5}}, {4, {4, 5}}};
+    for (const Case& c : cases) {
+        PrinterProfile profile = test::sampleProfile();
+        profile.stock.across = 4;
+        LabelDesign design = mailingLabel("%F=N %L=1 %A");
+        PrintRun printRun;
+        printRun.labelCount = 1;
+        printRun.across = c.across;
+        printRun.merge = findMergeDirective(design);
+        std::optional<MergeFile> merge =
+            MergeFile::fromText("Ann\r\nBo\r\nCy\r\nDi\r\nEd\r\n", MergeFormat::Lines);
+        RunRows rows(design, printRun, profile, merge);
+        std::vector<int> last;
+        while (rows.next())
+            last.push_back(static_cast<int>(rows.lastSerial()->clampedInt64()));
+        EXPECT_EQ(last, c.last) << c.across << " across";
+    }
+}
+
+} // namespace
+} // namespace tagwell
