@@ -237,7 +237,7 @@ EscpEncoder::Span EscpEncoder::inkSpan(const BarcodeMark& mark) {
             static_cast<std::size_t>(bars + (last.start + last.width) * mark.x - 1)};
 }
 
-void EscpEncoder::appendBands(std::string& out, const Bands& b, std::span<const Span> spans) const {
+std::size_t EscpEncoder::blankColumnsFor(std::span<const Span> spans) const {
     // The bands follow a reset, which brings 10 cpi back (no pitch code is
     // sent before them); without a reset code the pitch in force is unknown.
     const bool known = !profile_.resetCode.empty() && mode_->dpi % 10 == 0;
@@ -249,9 +249,31 @@ void EscpEncoder::appendBands(std::string& out, const Bands& b, std::span<const 
     for (std::size_t j = 0; j < spans.size(); ++j)
         blanks = blanks ||
                  (blankColumns > 0 && spans[j].from >= (j ? spans[j - 1].to : 0) + blankColumns);
+    return blanks ? blankColumns : 0;
+}
+
+void EscpEncoder::appendStrike(std::string& out, const Bands& b, std::span<const Span> spans,
+                               const Band& band, std::size_t blankColumns,
+                               bool& unidirectional) const {
+    std::size_t head = 0;
+    for (const Span& span : spans) {
+        if (blankColumns > 0) {
+            const std::size_t n = (span.from - head) / blankColumns;
+            out.append(n, ' ');
+            head += n * blankColumns;
+        }
+        if (!unidirectional) out += "\x1bU\x01";
+        unidirectional = true;
+        appendImage(out, b, head, span.to, band);
+        head = span.to;
+    }
+}
+
+void EscpEncoder::appendBands(std::string& out, const Bands& b, std::span<const Span> spans) const {
+    const std::size_t blankColumns = blankColumnsFor(spans);
     // ESC U 1 just before the first image: before blanks it would be read
     // as a style of their text.
-    bool unidirectional = !blanks;
+    bool unidirectional = blankColumns == 0;
     if (unidirectional) out += "\x1bU\x01";
     for (std::size_t k = 0; k < b.bands.size(); ++k) {
         const Band& band = b.bands[k];
@@ -260,18 +282,7 @@ void EscpEncoder::appendBands(std::string& out, const Bands& b, std::span<const 
             // 1/216 inch lower: the second strike fills the dots a worn
             // ribbon leaves out of a one-column bar.
             if (strike == 1) out += "\r\x1bJ\x01";
-            std::size_t head = 0;
-            for (const Span& span : spans) {
-                if (blanks) {
-                    const std::size_t n = (span.from - head) / blankColumns;
-                    out.append(n, ' ');
-                    head += n * blankColumns;
-                }
-                if (!unidirectional) out += "\x1bU\x01";
-                unidirectional = true;
-                appendImage(out, b, head, span.to, band);
-                head = span.to;
-            }
+            appendStrike(out, b, spans, band, blankColumns, unidirectional);
         }
         if (k + 1 == b.bands.size()) out += std::string_view("\x1bU\0", 3);
         out += band.move;

@@ -85,6 +85,13 @@ class EscpEncoder {
     // Every band of the painted images, in one direction: the columns of
     // each label's symbol (one or two across).
     void appendBands(std::string& out, const Bands& b, std::span<const Span> spans) const;
+    // The columns a blank moves the head over white before the symbols; 0
+    // when no blank is sent (none fits, or the pitch is unknown).
+    std::size_t blankColumnsFor(std::span<const Span> spans) const;
+    // One strike of a band: each symbol's image, the head moved over the
+    // white before it in blanks of blankColumns (0: none).
+    void appendStrike(std::string& out, const Bands& b, std::span<const Span> spans,
+                      const Band& band, std::size_t blankColumns, bool& unidirectional) const;
     void appendImage(std::string& out, const Bands& b, std::size_t from, std::size_t to,
                      const Band& band) const;
 
