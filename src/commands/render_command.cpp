@@ -33,8 +33,9 @@ italic, underlined, wide and tall as the codes say. The codes are read as
 an ESC/P or IBM Proprinter printer reads them, with the profile's reset,
 line spacing and pitch codes; a character outside its label is red, and the
 legend below the stock says how many there are, how many rows the whole run
-has, and which styles the picture draws plain. The font is the console font
-of console-setup-linux (/usr/share/consolefonts/Uni2-VGA8.psf.gz).
+has, and which styles the picture draws plain. The font is GNU Unifont
+(/usr/share/unifont/unifont.hex, of the Debian package unifont), which draws
+every character of every table with a glyph of its own.
 
 Bit images (ESC *, ESC K, L, Y and Z) are drawn as round dots of the
 needle's size: 0.36 mm on a 9-pin head, 0.2 mm on a 24-pin one, each
@@ -43,6 +44,10 @@ The legend names each patch of graphics (a barcode, a QR code), says
 whether it lies inside its label and what it reads, decoded as a scanner
 would (zbar, and libdmtx for Data Matrix, when they are installed).
 )";
+
+// What decoding the codes of a picture may take, so that a stream of
+// thousands of patches of graphics still draws in a few seconds.
+constexpr double kDecodeSeconds = 2;
 
 struct PictureOptions {
     std::string output;
@@ -135,6 +140,7 @@ int runRender(const std::string& input, const PictureOptions& o) {
     options.dpi = o.dpi;
     options.rows = o.rows;
     options.decode = true;
+    options.decodeSeconds = kDecodeSeconds;
     auto pic = renderFile(in, *profile, glyphs->table, options, glyphs->dosOrNull());
     if (!pic) {
         std::cerr << me << input << ": " << pic.reason() << '\n';
@@ -282,6 +288,7 @@ RenderOptions previewOptions(const PictureOptions& o, const RunInputs& in, long 
     options.rowsByCaller = true;
     options.firstRow = firstRow;
     options.decode = true;
+    options.decodeSeconds = kDecodeSeconds;
     return options;
 }
 

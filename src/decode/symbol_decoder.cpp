@@ -14,9 +14,6 @@ namespace {
 
 using namespace ::zbar; // its C API in a namespace, as zbar.h declares it under C++
 
-// Data Matrix search gives up after this long on a patch that holds none.
-constexpr int kDmtxTimeoutMs = 1500;
-
 // A shared library opened on first use and kept for the process.
 class Library {
   public:
@@ -175,7 +172,7 @@ std::string dmtxText(const unsigned char* bytes, std::size_t n) {
     return out;
 }
 
-void scanDmtx(Dmtx& d, const GrayImage& image, std::vector<DecodedSymbol>& out) {
+void scanDmtx(Dmtx& d, const GrayImage& image, int ms, std::vector<DecodedSymbol>& out) {
     // libdmtx reads the pixels in place and never writes them.
     auto* pixels = const_cast<unsigned char*>(image.pixels.data());
     DmtxImage* img = d.dmtxImageCreate(pixels, image.width, image.height, DmtxPack8bppK);
@@ -183,7 +180,7 @@ void scanDmtx(Dmtx& d, const GrayImage& image, std::vector<DecodedSymbol>& out) 
     // Its rows run from the bottom up.
     DmtxDecode* dec = d.dmtxDecodeCreate(img, 1);
     if (dec) {
-        DmtxTime timeout = d.dmtxTimeAdd(d.dmtxTimeNow(), kDmtxTimeoutMs);
+        DmtxTime timeout = d.dmtxTimeAdd(d.dmtxTimeNow(), ms);
         if (DmtxRegion* reg = d.dmtxRegionFindNext(dec, &timeout)) {
             if (DmtxMessage* msg = d.dmtxDecodeMatrixRegion(dec, reg, DmtxUndefined)) {
                 DecodedSymbol s;
@@ -231,7 +228,8 @@ GrayImage shrunk(const GrayImage& in, int n) {
     return out;
 }
 
-Result<std::vector<DecodedSymbol>> decodeGray(const GrayImage& image, Decoders use) {
+Result<std::vector<DecodedSymbol>> decodeGray(const GrayImage& image, Decoders use, int dmtxMs,
+                                              bool secondLook) {
     std::vector<DecodedSymbol> out;
     if (image.width < 8 || image.height < 8) return out;
     auto only = [&](std::string_view kind) {
@@ -245,7 +243,7 @@ Result<std::vector<DecodedSymbol>> decodeGray(const GrayImage& image, Decoders u
         if (!z.lib.loaded()) return fail(z.lib.why());
         scanZbar(z, image, out);
         // Then as a camera a little further off sees it.
-        if (out.empty() && image.width >= 32 && image.height >= 32)
+        if (out.empty() && secondLook && image.width >= 32 && image.height >= 32)
             scanZbar(z, shrunk(image, 2), out);
         // The modules of a 2D code can pass for a short barcode too.
         for (const DecodedSymbol& d : out)
@@ -253,11 +251,11 @@ Result<std::vector<DecodedSymbol>> decodeGray(const GrayImage& image, Decoders u
     }
     // A Data Matrix is square; a barcode's patch is not searched for one.
     const bool square = image.width * 3 < image.height * 5 && image.height * 3 < image.width * 5;
-    if (uses(use, Decoders::dmtx) && square) {
+    if (uses(use, Decoders::dmtx) && square && dmtxMs > 0) {
         Dmtx& d = dmtxLibrary();
         if (!d.lib.loaded()) return fail(d.lib.why());
         std::vector<DecodedSymbol> matrix;
-        scanDmtx(d, image, matrix);
+        scanDmtx(d, image, dmtxMs, matrix);
         if (!matrix.empty()) return matrix;
     }
     return out;

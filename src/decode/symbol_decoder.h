@@ -26,8 +26,14 @@ struct DecodedSymbol {
 
 enum class Decoders : unsigned { zbar = 1, dmtx = 2, both = 3 };
 
-// Every symbol the image shows (libdmtx only where zbar finds none). Fails,
-// naming the package, when a decoder asked for cannot be loaded.
-Result<std::vector<DecodedSymbol>> decodeGray(const GrayImage& image, Decoders use);
+// How long libdmtx searches a patch that holds no Data Matrix.
+inline constexpr int kDmtxSearchMs = 1500;
+
+// Every symbol the image shows (libdmtx only where zbar finds none, searching
+// for at most dmtxMs; zbar looks again at half the size, blurred, unless told
+// not to). Fails, naming the package, when a decoder asked for cannot be
+// loaded.
+Result<std::vector<DecodedSymbol>> decodeGray(const GrayImage& image, Decoders use,
+                                              int dmtxMs = kDmtxSearchMs, bool secondLook = true);
 
 } // namespace tagwell

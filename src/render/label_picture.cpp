@@ -1,7 +1,7 @@
 #include "render/label_picture.h"
 
-#include "label/save_label.h"
 #include "profile/printer_profile.h"
+#include "textio/replace_file.h"
 
 #include <png.h>
 
@@ -26,7 +26,10 @@ constexpr std::uint32_t kLegendText = 0x202020;
 
 constexpr double kDotPitch = 1.0 / 72;    // the head's wires, one row apart
 constexpr double kWireRadius = 0.55 / 72; // a dot a little wider than its row
-constexpr double kEdgeSlack = 0.02;       // registration of the stock in the tractor
+// The ink that joins two dots of a needle that touch: narrower than a dot, so
+// that the rows of needles stay apart.
+constexpr double kJoinSize = 0.8;
+constexpr double kEdgeSlack = 0.02; // registration of the stock in the tractor
 constexpr double kEmphasisShift = 1.0 / 120;
 constexpr double kStrikeShift = 1.0 / 216;
 constexpr double kSlant = 0.25;     // italic: run across per row up
@@ -281,17 +284,32 @@ void stampDot(std::uint8_t* layer, int width, int height, double cx, double cy, 
 
 void imageDots(const BitImage& image, std::vector<InkDot>& out) {
     out.clear();
-    const int bytes = image.mode.dots / 8;
+    const int dots = image.mode.dots;
+    const int bytes = dots / 8;
     const double colPitch = 1 / image.mode.columnsPerInch;
+    const double rowPitch = image.mode.rowPitch;
     const double top = image.y + bandLanding(image.y);
     const long columns = image.columns();
+    auto inked = [&](long c, int k) {
+        if (c >= columns || k >= dots) return false;
+        auto b = static_cast<std::uint8_t>(image.data[static_cast<std::size_t>(c * bytes + k / 8)]);
+        return (b & (0x80 >> (k % 8))) != 0;
+    };
+    // Dots of one needle that touch run into one another on paper, smeared
+    // along the head's travel: the ink between two neighbours in a row is
+    // drawn too. The needles' rows stay apart, so a band struck once shows
+    // its gaps.
+    // Dots far closer than their size already overlap; dots further apart
+    // than it do not meet.
+    const double ratio = colPitch / image.mode.dotDiameter;
+    const bool join = ratio > 0.8 && ratio < 1.02;
     for (long c = 0; c < columns; ++c)
-        for (int k = 0; k < image.mode.dots; ++k) {
-            auto b =
-                static_cast<std::uint8_t>(image.data[static_cast<std::size_t>(c * bytes + k / 8)]);
-            if (b & (0x80 >> (k % 8)))
-                out.push_back({image.x + (static_cast<double>(c) + 0.5) * colPitch,
-                               top + (k + 0.5) * image.mode.rowPitch});
+        for (int k = 0; k < dots; ++k) {
+            if (!inked(c, k)) continue;
+            const double x = image.x + (static_cast<double>(c) + 0.5) * colPitch;
+            const double y = top + (k + 0.5) * rowPitch;
+            out.push_back({x, y});
+            if (join && inked(c + 1, k)) out.push_back({x + colPitch / 2, y, kJoinSize});
         }
 }
 
@@ -365,7 +383,7 @@ void LabelPicture::stampDots(bool in, double radius) {
     dotsLeft_ -= dots_.size();
     auto& layer = in ? ink_ : warn_;
     for (const Dot& d : dots_)
-        stamp(layer, d.x, d.y, radius);
+        stamp(layer, d.x, d.y, radius * d.size);
 }
 
 bool LabelPicture::print(const BitImage& image, InkArea* box) {
@@ -382,6 +400,14 @@ bool LabelPicture::print(const BitImage& image, InkArea* box) {
 RgbImage LabelPicture::finish(const std::vector<LegendLine>& legend) const {
     const LegendLayout lay = legendLayout(glyphs_, layout_.dpi, width_);
     std::vector<LegendLine> lines = wrapLegend(legend, lay.perLine);
+    // The legend is cut where the picture would outgrow what checkSize allows.
+    const double room = kMaxPixels / width_ - stockHeight_ - 2 * lay.pad;
+    const auto fit = static_cast<std::size_t>(std::max(1.0, std::floor(room / lay.lineH)));
+    if (lines.size() > fit) {
+        const std::size_t more = lines.size() - fit + 1;
+        lines.resize(fit - 1);
+        lines.push_back({"The legend is cut here: " + std::to_string(more) + " more lines.", true});
+    }
     RgbImage img;
     img.width = width_;
     img.height = stockHeight_ + 2 * lay.pad + static_cast<int>(lines.size()) * lay.lineH;

@@ -50,6 +50,7 @@ struct InkArea {
 // A dot's place, inches from the first label's corner.
 struct InkDot {
     double x, y;
+    double size = 1; // of the needle's dot: less for the ink between two dots
 };
 // The dots a bit image prints, where its band lands.
 void imageDots(const BitImage& image, std::vector<InkDot>& out);

@@ -2,15 +2,37 @@
 
 #include <zlib.h>
 
+#include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace tagwell {
 
 namespace {
 
-constexpr std::string_view kFontDir = "/usr/share/consolefonts/";
 constexpr std::size_t kMaxFontBytes = 16u << 20;
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The number the hex digits of s spell; nullopt if one is not a digit.
+std::optional<std::uint32_t> hexNumber(std::string_view s) {
+    if (s.empty() || s.size() > 8) return std::nullopt;
+    std::uint32_t v = 0;
+    for (char c : s) {
+        int d = hexDigit(c);
+        if (d < 0) return std::nullopt;
+        v = v * 16 + static_cast<std::uint32_t>(d);
+    }
+    return v;
+}
 
 std::uint32_t le32(std::string_view b, std::size_t at) {
     std::uint32_t v = 0;
@@ -166,13 +188,78 @@ GlyphSet tableGlyphs(const std::vector<const PsfFont*>& fonts, const CharTable& 
     return set;
 }
 
+// The 16 rows of a glyph of 8 or 16 columns (32 or 64 hex digits), 16
+// columns folded into 8: any ink in either of two.
+std::optional<std::array<std::uint8_t, 16>> hexGlyph(std::string_view bits) {
+    if (bits.size() != 32 && bits.size() != 64) return std::nullopt;
+    const std::size_t digits = bits.size() / 16; // a row: 2 or 4
+    std::array<std::uint8_t, 16> rows{};
+    for (std::size_t y = 0; y < 16; ++y) {
+        auto row = hexNumber(bits.substr(y * digits, digits));
+        if (!row) return std::nullopt;
+        std::uint32_t v = *row;
+        if (digits == 4) {
+            std::uint32_t folded = 0;
+            for (int x = 0; x < 8; ++x)
+                if ((v >> (14 - 2 * x)) & 3u) folded |= 0x80u >> x;
+            v = folded;
+        }
+        rows[y] = static_cast<std::uint8_t>(v);
+    }
+    return rows;
+}
+
+Result<PsfFont> parseHexFont(std::string_view text, const std::vector<char32_t>& wanted) {
+    PsfFont f;
+    f.width = 8;
+    f.height = 16;
+    f.bytesPerRow = 1;
+    std::unordered_map<char32_t, bool> want;
+    for (char32_t c : wanted)
+        want.emplace(c, true);
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        auto cp = hexNumber(line.substr(0, colon));
+        std::string_view bits = line.substr(colon + 1);
+        if (!cp || !want.count(*cp) || f.glyphOf.count(*cp)) continue;
+        auto rows = hexGlyph(bits);
+        if (!rows) continue;
+        f.glyphOf.emplace(static_cast<char32_t>(*cp), f.glyphCount++);
+        f.bitmaps.insert(f.bitmaps.end(), rows->begin(), rows->end());
+    }
+    if (f.glyphCount == 0) return fail("no glyph of the characters wanted");
+    return f;
+}
+
 Result<GlyphSet> loadDefaultGlyphs(const CharTable& table) {
-    auto main = loadPsf(std::string(kFontDir) + "Uni2-VGA8.psf.gz");
-    if (!main) return fail(main.reason() + " (the font comes with console-setup-linux)");
-    auto extra = loadPsf(std::string(kFontDir) + "Uni2-VGA16.psf.gz");
-    std::vector<const PsfFont*> fonts{&*main};
-    if (extra) fonts.push_back(&*extra);
-    return tableGlyphs(fonts, table);
+    const std::string path = kUnifontPath;
+    const std::string why = " (the font comes with the Debian package unifont)";
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return fail(path + ": " + std::strerror(errno) + why);
+    std::string text;
+    char buf[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0 && text.size() < kMaxFontBytes)
+        text.append(buf, n);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) return fail(path + ": cannot be read" + why);
+    std::vector<char32_t> wanted{U'\uFFFD'};
+    for (int byte = 0; byte < 256; ++byte) {
+        char32_t cp = table.glyph(static_cast<std::uint8_t>(byte));
+        // A soft hyphen prints as a hyphen; the font draws it as a box.
+        wanted.push_back(cp == U'\u00AD' ? U'-' : cp);
+    }
+    auto font = parseHexFont(text, wanted);
+    if (!font) return fail(path + ": " + font.reason() + why);
+    if (auto soft = font->glyphOf.find(U'-'); soft != font->glyphOf.end())
+        font->glyphOf.emplace(U'\u00AD', soft->second);
+    return tableGlyphs({&*font}, table);
 }
 
 } // namespace tagwell

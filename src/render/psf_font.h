@@ -1,5 +1,6 @@
-// Console bitmap fonts (PSF1 and PSF2, plain or gzip-compressed) and the
-// code page 437 glyph set the renderer draws with.
+// Bitmap fonts (PSF1 and PSF2 console fonts, plain or gzip-compressed, and
+// GNU Unifont's .hex) and the glyph set of a character table the renderer
+// draws with.
 #pragma once
 
 #include "base/result.h"
@@ -45,14 +46,23 @@ struct GlyphSet {
     }
 };
 
+// Reads the glyphs of the characters wanted from a font in GNU Unifont's .hex
+// form (a line "XXXX:" and 32 or 64 hex digits for each character, 16 rows of
+// 8 or 16 columns); a glyph 16 columns wide is folded into 8. Fails when no
+// character wanted is there.
+Result<PsfFont> parseHexFont(std::string_view text, const std::vector<char32_t>& wanted);
+
 // Glyphs for every byte from the first font that has them; a font of another
 // height lends its glyph scaled to the first font's rows.
 GlyphSet tableGlyphs(const std::vector<const PsfFont*>& fonts,
                      const CharTable& table = CharTable::dos());
 
-// The console fonts of Debian's console-setup-linux (Uni2-VGA8, with Uni2-VGA16
-// lending the few glyphs it lacks) from /usr/share/consolefonts, for the
-// table: Uni2 covers Latin, Greek and Cyrillic.
+// Where the drawing font lies: GNU Unifont of Debian's unifont package, which
+// has a glyph of its own for every character of every table (the console
+// fonts share one glyph among lookalikes: ║ and │, П and ╨).
+inline constexpr const char* kUnifontPath = "/usr/share/unifont/unifont.hex";
+
+// The glyphs of the table, from kUnifontPath.
 Result<GlyphSet> loadDefaultGlyphs(const CharTable& table = CharTable::dos());
 
 } // namespace tagwell

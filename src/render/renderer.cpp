@@ -17,15 +17,24 @@ namespace {
 constexpr std::uint64_t kCountBudget = 256u << 20;
 // Characters kept for the picture; a stream that overprints more is cut.
 constexpr std::size_t kMaxPlacements = 1u << 20;
-// Bytes of bit images kept, likewise.
+// Bytes of bit images kept, likewise, each image counted with what keeping
+// it costs besides its data (a stream of one-column images).
 constexpr std::size_t kMaxImageBytes = 16u << 20;
+constexpr std::size_t kImageCost = sizeof(BitImage);
 // No barcode or 2D code tagwell prints is lower than this.
 constexpr double kShortestCodeInches = 0.25;
+// Patches of graphics told apart; the images past them are drawn only.
+constexpr std::size_t kMaxSymbols = 1024;
+// Patches listed in the legend and decoded, for each label drawn: a label
+// holds a code or two, a stream may draw thousands of specks on one.
+constexpr std::size_t kListedPerLabel = 2;
+constexpr std::size_t kListedAtLeast = 8;
 // Images this close to each other make one symbol (the bands of a code).
 constexpr double kSymbolGapInches = 0.05;
 
-// Adds an image's dots to the symbol they touch, or starts one.
-void gather(std::vector<SymbolArea>& symbols, const SymbolArea& part) {
+// Adds an image's dots to the symbol they touch, or starts one; false when
+// there is no room for another.
+bool gather(std::vector<SymbolArea>& symbols, const SymbolArea& part) {
     for (SymbolArea& s : symbols) {
         const InkArea& a = s.inches;
         const InkArea& b = part.inches;
@@ -36,9 +45,11 @@ void gather(std::vector<SymbolArea>& symbols, const SymbolArea& part) {
         s.inches = InkArea{std::min(a.left, b.left), std::min(a.top, b.top),
                            std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
         s.inside = s.inside && part.inside;
-        return;
+        return true;
     }
+    if (symbols.size() >= kMaxSymbols) return false;
     symbols.push_back(part);
+    return true;
 }
 
 std::string inchText(double v) {
@@ -108,6 +119,26 @@ std::string summaryLine(const std::string& printer, long firstRow, const RenderS
     return head + ".";
 }
 
+// The legend's lines of the first listed patches of graphics, and how many
+// more there are.
+void listSymbols(std::vector<LegendLine>& legend, const std::vector<SymbolArea>& symbols,
+                 int across, std::size_t listed, bool symbolsCut) {
+    for (std::size_t k = 0; k < std::min(listed, symbols.size()); ++k) {
+        const SymbolArea& s = symbols[k];
+        std::string name = symbolName(s, across);
+        name[0] = static_cast<char>(name[0] - 'a' + 'A');
+        legend.push_back({name + ": " + inchText(s.inches.right - s.inches.left) + " x " +
+                              inchText(s.inches.bottom - s.inches.top) + " in, " +
+                              (s.inside ? "inside its label." : "outside its label (in red)."),
+                          !s.inside});
+    }
+    if (symbols.size() > listed || symbolsCut)
+        legend.push_back({std::string(symbolsCut ? "More than " : "") +
+                              std::to_string(symbols.size() - std::min(listed, symbols.size())) +
+                              " further patches of graphics are drawn, neither named nor decoded.",
+                          true});
+}
+
 } // namespace
 
 struct LabelRenderer::Impl {
@@ -147,19 +178,22 @@ struct LabelRenderer::Impl {
     void keep(const BitImage& im) {
         lastLabel = std::max(lastLabel, im.label);
         lowest = std::max(lowest, im.y);
-        if (imageBytes + im.data.size() <= kMaxImageBytes) {
-            imageBytes += im.data.size();
+        if (imageBytes + im.data.size() + kImageCost <= kMaxImageBytes) {
+            imageBytes += im.data.size() + kImageCost;
             images.push_back(im);
         } else {
             placementsCut = true;
         }
     }
 
-    // Draws the rows kept; sum gets all but countStopped.
-    LabelPicture draw(RenderSummary& sum, std::vector<SymbolArea>& symbols) const;
-    // The summary line, then what the picture cannot show.
+    // Draws the rows kept; sum gets all but countStopped. cut: more patches
+    // of graphics than are told apart.
+    LabelPicture draw(RenderSummary& sum, std::vector<SymbolArea>& symbols, bool& cut) const;
+    // The summary line, then what the picture cannot show; the first listed
+    // symbols named.
     std::vector<LegendLine> legend(const RenderSummary& sum, bool drawnWhole,
-                                   const std::vector<SymbolArea>& symbols) const;
+                                   const std::vector<SymbolArea>& symbols, std::size_t listed,
+                                   bool symbolsCut) const;
 };
 
 LabelRenderer::LabelRenderer(const PrinterProfile& profile, const GlyphSet& glyphs,
@@ -191,16 +225,20 @@ RenderedPicture LabelRenderer::finish() {
     m.reader.finish();
     RenderedPicture out;
     out.summary.countStopped = !wantsMore();
-    LabelPicture picture = m.draw(out.summary, out.symbols);
+    bool symbolsCut = false;
+    LabelPicture picture = m.draw(out.summary, out.symbols, symbolsCut);
     out.layout = picture.layout();
     out.image.width = picture.width();
     if (!out.symbols.empty()) {
         out.ink = picture.inkLayer();
-        out.images = m.images;
+        out.images = std::move(m.images);
     }
-    out.legend = m.legend(out.summary, picture.drawnWhole(), out.symbols);
+    const std::size_t listed = std::max(
+        kListedAtLeast, kListedPerLabel * static_cast<std::size_t>(std::max(1L, m.options.rows)) *
+                            static_cast<std::size_t>(out.summary.across));
+    out.legend = m.legend(out.summary, picture.drawnWhole(), out.symbols, listed, symbolsCut);
     if (m.options.decode && !out.symbols.empty()) {
-        auto read = decodeSymbols(out);
+        auto read = decodeSymbols(out, Decoders::both, {listed, m.options.decodeSeconds});
         if (!read)
             out.legend.push_back({"The codes are not decoded: " + read.reason() + ".", true});
         else
@@ -208,8 +246,8 @@ RenderedPicture LabelRenderer::finish() {
                 // Graphics lower than the 1/4 inch the shortest barcode
                 // takes (the head test's bands, a rule) are no code.
                 const InkArea& a = r.area.inches;
-                if (!r.symbol.decoded && m.options.expectedKind.empty() &&
-                    a.bottom - a.top < kShortestCodeInches)
+                if (!r.symbol.decoded && r.skipped == ReadSymbol::Skipped::no &&
+                    m.options.expectedKind.empty() && a.bottom - a.top < kShortestCodeInches)
                     continue;
                 out.legend.push_back(readLine(r, out.summary.across, m.options.expectedKind));
             }
@@ -218,7 +256,8 @@ RenderedPicture LabelRenderer::finish() {
     return out;
 }
 
-LabelPicture LabelRenderer::Impl::draw(RenderSummary& sum, std::vector<SymbolArea>& symbols) const {
+LabelPicture LabelRenderer::Impl::draw(RenderSummary& sum, std::vector<SymbolArea>& symbols,
+                                       bool& cut) const {
     sum.rowsInRun = reader.rowCount();
     sum.rowsShown = std::min(options.rows, sum.rowsInRun);
     StockLayout layout = StockLayout::of(profile.stock, options.dpi, 1, 1);
@@ -242,13 +281,14 @@ LabelPicture LabelRenderer::Impl::draw(RenderSummary& sum, std::vector<SymbolAre
         part.column =
             std::clamp(static_cast<int>(std::floor((part.inches.left + 0.05) / layout.acrossPitch)),
                        0, sum.across - 1);
-        if (part.inches.right >= part.inches.left) gather(symbols, part);
+        if (part.inches.right >= part.inches.left && !gather(symbols, part)) cut = true;
     }
     return picture;
 }
 
 std::vector<LegendLine> LabelRenderer::Impl::legend(const RenderSummary& sum, bool drawnWhole,
-                                                    const std::vector<SymbolArea>& symbols) const {
+                                                    const std::vector<SymbolArea>& symbols,
+                                                    std::size_t listed, bool symbolsCut) const {
     std::vector<LegendLine> legend;
     legend.push_back({summaryLine(profile.printerName, options.firstRow, sum), false});
     if (profile.stock.fromKeys)
@@ -262,14 +302,7 @@ std::vector<LegendLine> LabelRenderer::Impl::legend(const RenderSummary& sum, bo
                           true});
     else
         legend.push_back({"Every character is inside its label.", false});
-    for (const SymbolArea& s : symbols) {
-        std::string name = symbolName(s, sum.across);
-        name[0] = static_cast<char>(name[0] - 'a' + 'A');
-        legend.push_back({name + ": " + inchText(s.inches.right - s.inches.left) + " x " +
-                              inchText(s.inches.bottom - s.inches.top) + " in, " +
-                              (s.inside ? "inside its label." : "outside its label (in red)."),
-                          !s.inside});
-    }
+    listSymbols(legend, symbols, sum.across, listed, symbolsCut);
     const ReadNotes& stream = reader.notes();
     std::string notShown, unread;
     for (std::size_t j = 0; j < stream.plainStyles.size(); ++j) {

@@ -29,6 +29,9 @@ struct RenderOptions {
     // expectedKind names a symbol that reads as nothing ("QR code").
     bool decode = false;
     std::string expectedKind;
+    // Seconds decoding may take (0: no limit); the symbols after are named
+    // as not decoded.
+    double decodeSeconds = 0;
 };
 
 struct RenderSummary {

@@ -175,7 +175,7 @@ void StreamReader::apply(const Command& c, int styleLetter) {
         // The head moves across the image's columns; the paper stays.
         pending_ = BitImage{
             x_, static_cast<double>(y_) / kStepsPerInch, c.image, {}, rowsDone_, rowLabel_};
-        pending_.data.reserve(c.skip);
+        if (placing_) pending_.data.reserve(c.skip);
         {
             const std::size_t columns = c.skip / static_cast<std::size_t>(c.image.dots / 8);
             x_ += static_cast<double>(columns) / c.image.columnsPerInch;
@@ -284,6 +284,7 @@ std::size_t StreamReader::step(std::string_view rest, bool atEnd) {
         if (b == 0) untilNul_ = 0;
         return 1;
     }
+    if (!placing_ && b >= 32) return textRun(rest);
     if (b < 32 && codeStarts_[b]) {
         for (const ProfileCode& code : codes_) {
             if (rest.substr(0, code.bytes.size()) == code.bytes) {
@@ -310,10 +311,22 @@ std::size_t StreamReader::step(std::string_view rest, bool atEnd) {
     return c.length;
 }
 
+std::size_t StreamReader::textRun(std::string_view rest) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(rest.data());
+    std::size_t n = 1;
+    while (n < rest.size() && p[n] >= 32)
+        ++n;
+    settleStyles();
+    markLine();
+    x_ += static_cast<double>(n) * advance();
+    widest_ = std::max(widest_, x_);
+    return n;
+}
+
 // The data of the image being read, piece by piece; the whole image goes to
 // the picture at once.
 void StreamReader::imageData(std::string_view bytes) {
-    pending_.data.append(bytes);
+    if (placing_) pending_.data.append(bytes); // past the rows drawn it is only skipped
     if (skip_ > 0) return;
     imaging_ = false;
     if (placing_ && image_ && !pending_.data.empty()) image_(pending_);

@@ -112,6 +112,9 @@ class StreamReader {
     };
 
     std::size_t step(std::string_view rest, bool atEnd);
+    // Past the rows drawn a run of text only marks its line (and how far it
+    // reaches), at once: the bytes it takes.
+    std::size_t textRun(std::string_view rest);
     void apply(const Command& c, int styleLetter);
     void applyCode(const ProfileCode& code);
     void printable(std::uint8_t byte);

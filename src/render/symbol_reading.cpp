@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 
 namespace tagwell {
@@ -14,6 +15,10 @@ namespace {
 constexpr double kPatchMarginInches = 0.12;
 // What the decoders are shown, whatever the picture's own dpi.
 constexpr int kScanDpi = 300;
+// The largest patch drawn for the decoders: a label of 9.9 x 10 in at 300 dpi.
+constexpr double kMaxPatchPixels = 9e6;
+// Room around a label that a code printed a little off it may take.
+constexpr double kLabelSlackInches = 0.25;
 
 } // namespace
 
@@ -33,10 +38,20 @@ GrayImage grayPatch(const RenderedPicture& picture, const PixelBox& box) {
     return g;
 }
 
+bool labelCouldHold(const StockLayout& layout, const InkArea& area) {
+    return area.right - area.left <= layout.labelWidth + kLabelSlackInches &&
+           area.bottom - area.top <= layout.labelHeight + kLabelSlackInches;
+}
+
 GrayImage symbolPatch(const RenderedPicture& picture, const InkArea& area, int dpi) {
     GrayImage g;
-    g.width = std::max(1, static_cast<int>(std::lround((area.right - area.left) * dpi)));
-    g.height = std::max(1, static_cast<int>(std::lround((area.bottom - area.top) * dpi)));
+    const double w = std::max(1.0, std::round((area.right - area.left) * dpi));
+    const double h = std::max(1.0, std::round((area.bottom - area.top) * dpi));
+    // A patch of no label's size (a stream's graphics hundreds of inches
+    // long) is nothing to scan: an empty picture.
+    if (!(w * h <= kMaxPatchPixels)) return g;
+    g.width = static_cast<int>(w);
+    g.height = static_cast<int>(h);
     std::vector<std::uint8_t> ink(
         static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height), 0);
     std::vector<InkDot> dots;
@@ -55,7 +70,7 @@ GrayImage symbolPatch(const RenderedPicture& picture, const InkArea& area, int d
             if (d.x + r >= area.left && d.x - r <= area.right && d.y + r >= area.top &&
                 d.y - r <= area.bottom)
                 stampDot(ink.data(), g.width, g.height, (d.x - area.left) * dpi,
-                         (d.y - area.top) * dpi, r * dpi);
+                         (d.y - area.top) * dpi, r * d.size * dpi);
     }
     g.pixels.resize(ink.size());
     for (std::size_t i = 0; i < ink.size(); ++i)
@@ -63,14 +78,33 @@ GrayImage symbolPatch(const RenderedPicture& picture, const InkArea& area, int d
     return g;
 }
 
-Result<std::vector<ReadSymbol>> decodeSymbols(const RenderedPicture& picture, Decoders use) {
+Result<std::vector<ReadSymbol>> decodeSymbols(const RenderedPicture& picture, Decoders use,
+                                              const DecodeBudget& budget) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
     std::vector<ReadSymbol> all;
-    for (const SymbolArea& area : picture.symbols) {
+    const std::size_t n = std::min(budget.count, picture.symbols.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        const SymbolArea& area = picture.symbols[k];
         const InkArea& a = area.inches;
+        int dmtxMs = kDmtxSearchMs;
+        if (budget.seconds > 0) {
+            const double left =
+                budget.seconds - std::chrono::duration<double>(Clock::now() - start).count();
+            if (left <= 0) {
+                all.push_back({area, {}, ReadSymbol::Skipped::outOfTime});
+                continue;
+            }
+            dmtxMs = std::min(dmtxMs, static_cast<int>(left * 1000));
+        }
+        if (!labelCouldHold(picture.layout, a)) {
+            all.push_back({area, {}, ReadSymbol::Skipped::tooLarge});
+            continue;
+        }
         const double m = kPatchMarginInches;
         auto found = decodeGray(
-            symbolPatch(picture, {a.left - m, a.top - m, a.right + m, a.bottom + m}, kScanDpi),
-            use);
+            symbolPatch(picture, {a.left - m, a.top - m, a.right + m, a.bottom + m}, kScanDpi), use,
+            dmtxMs);
         if (!found) return fail(found.reason());
         if (found->empty()) all.push_back({area, {}});
         for (DecodedSymbol& d : *found)
@@ -84,6 +118,10 @@ LegendLine readLine(const ReadSymbol& read, int across, std::string_view expecte
     std::string name =
         symbolName(read.area, across, s.decoded ? std::string_view(s.kind) : expectedKind);
     name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    if (read.skipped == ReadSymbol::Skipped::tooLarge)
+        return {name + " is not decoded: no label could hold it.", true};
+    if (read.skipped == ReadSymbol::Skipped::outOfTime)
+        return {name + " is not decoded: the time for decoding ran out.", true};
     if (!s.decoded)
         return {name + (expectedKind.empty() ? " read as no code." : " does not decode."), true};
     return {name + " reads \"" + s.data + "\".", false};

@@ -1,6 +1,7 @@
 #include "commands/render_command.h"
 
 #include "commands/print_command.h"
+#include "decode/symbol_decoder.h"
 #include "render_support.h"
 #include "temp_dir.h"
 
@@ -53,6 +54,36 @@ Outcome tagwell(std::vector<std::string> args) {
 void copyExamples() {
     for (const char* f : {"ADDRESS.LBL", "ASSET.LBL", "MAILING.LBL", "NAMES.TXT"})
         std::filesystem::copy_file(kExamples / f, f);
+}
+
+// The picture a user scans from the screen: the 9-pin QR code of the asset
+// tag reads in the whole picture at the default dpi and at 300 (where the
+// dots' texture once hid it from zbar).
+TEST(RenderCommands, NinePinQrCodeReadsInTheWholePicture) {
+    TempDir dir;
+    for (const char* f : {"ASSETQR.LBL", "NAMES.TXT"})
+        std::filesystem::copy_file(kExamples / f, f);
+    for (const char* profile : {"epson-fx-9pin", "ibm-proprinter"})
+        for (const char* dpi : {"150", "300"}) {
+            const std::string at = std::string(profile) + " at " + dpi + " dpi";
+            ASSERT_EQ(tagwell({"preview", "ASSETQR", "--count", "1", "--rows", "1", "--profile",
+                               (kExamples / (std::string(profile) + ".cfg")).string(), "--dpi", dpi,
+                               "-o", "qr.png"})
+                          .status,
+                      0)
+                << at;
+            auto png = readPng("qr.png");
+            ASSERT_TRUE(png) << png.reason();
+            GrayImage gray{png->width, png->height, {}};
+            for (int y = 0; y < gray.height; ++y)
+                for (int x = 0; x < gray.width; ++x)
+                    gray.pixels.push_back(static_cast<std::uint8_t>(luminance(png->at(x, y))));
+            // As zbarimg reads the file: one look, at its own size.
+            auto found = decodeGray(gray, Decoders::zbar, 0, false);
+            ASSERT_TRUE(found) << found.reason();
+            ASSERT_EQ(found->size(), 1u) << at;
+            EXPECT_EQ((*found)[0].data, "https://nfpl.example/0001") << at;
+        }
 }
 
 TEST(RenderCommands, PreviewDrawsWhatPrintSends) {

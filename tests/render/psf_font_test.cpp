@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tagwell {
 namespace {
@@ -81,12 +89,84 @@ TEST(PsfFont, RefusesWhatIsNoWholeFont) {
     EXPECT_FALSE(loadPsf("/no/such/font.psf.gz"));
 }
 
-// Every byte a printer prints (32 to 255) has its own glyph.
-TEST(PsfFont, TheConsoleFontCoversCodePage437) {
-    auto set = loadDefaultGlyphs();
-    ASSERT_TRUE(set) << set.reason();
-    for (int b = 32; b < 256; ++b)
-        EXPECT_TRUE(set->found[static_cast<std::size_t>(b)]) << b;
+TEST(HexFont, ReadsTheCharactersWantedAndFoldsWideGlyphs) {
+    const std::string text = "0041:0000000018242442427E424242420000\n"
+                             "0042:00000000000000000000000000000000\r\n"
+                             "00AD:" +
+                             std::string(4, '0') + "C003" + std::string(56, '0') + "\n" +
+                             "no line of a font\n0043:12\n";
+    auto font = parseHexFont(text, {U'A', U'\u00AD', U'C', U'D'});
+    ASSERT_TRUE(font) << font.reason();
+    EXPECT_EQ(font->glyphCount, 2); // B is not wanted, C is cut short, D is missing
+    ASSERT_TRUE(font->glyphOf.count(U'A'));
+    EXPECT_TRUE(font->pixel(font->glyphOf.at(U'A'), 3, 4));
+    EXPECT_FALSE(font->pixel(font->glyphOf.at(U'A'), 0, 4));
+    // 16 columns to 8: 1100 0000 0000 0011 on row 1 gives 1000 0001.
+    const int wide = font->glyphOf.at(U'\u00AD');
+    EXPECT_TRUE(font->pixel(wide, 0, 1));
+    EXPECT_TRUE(font->pixel(wide, 7, 1));
+    EXPECT_FALSE(font->pixel(wide, 3, 1));
+    EXPECT_FALSE(parseHexFont("0042:00000000000000000000000000000000\n", {U'A'}));
+}
+
+// The 16 rows of each 8-column character of the font file, read here on
+// their own.
+std::map<char32_t, std::array<std::uint32_t, 16>> fontRows(std::istream& in) {
+    std::map<char32_t, std::array<std::uint32_t, 16>> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos || line.size() != colon + 33) continue;
+        std::array<std::uint32_t, 16> rows{};
+        for (std::size_t y = 0; y < 16; ++y)
+            rows[y] = static_cast<std::uint32_t>(
+                std::stoul(line.substr(colon + 1 + 2 * y, 2), nullptr, 16));
+        out[static_cast<char32_t>(std::stoul(line.substr(0, colon), nullptr, 16))] = rows;
+    }
+    return out;
+}
+
+// For every table: each byte a printer prints is drawn with the font's own
+// glyph of its character, a capital unlike its small letter, and no two
+// characters alike but the lookalikes of two scripts (Latin A and Cyrillic
+// A), the blanks and the hyphens (a soft one prints as a hyphen).
+TEST(DrawingFont, EveryTableDrawsEachCharacterWithItsOwnGlyph) {
+    std::ifstream in(kUnifontPath);
+    ASSERT_TRUE(in) << kUnifontPath << " (Debian package unifont)";
+    const auto font = fontRows(in);
+    for (int number : CharTable::numbers()) {
+        const CharTable& table = *CharTable::find(number);
+        auto set = loadDefaultGlyphs(table);
+        ASSERT_TRUE(set) << set.reason();
+        ASSERT_EQ(set->height, 16);
+        std::map<std::array<std::uint32_t, 16>, std::vector<int>> alike;
+        for (int b = 32; b < 256; ++b) {
+            if (b == 127) continue;
+            const auto byte = static_cast<std::uint8_t>(b);
+            const char32_t cp = table.glyph(byte);
+            // A soft hyphen prints as a hyphen.
+            auto want = font.find(cp == U'\u00AD' ? U'-' : cp);
+            ASSERT_NE(want, font.end()) << number << ": byte " << b;
+            EXPECT_TRUE(set->found[byte]) << number << ": byte " << b;
+            EXPECT_EQ(set->rows[byte], want->second) << number << ": byte " << b;
+            alike[set->rows[byte]].push_back(b);
+            const char upper = table.upper(static_cast<char>(byte));
+            if (upper != static_cast<char>(byte)) {
+                EXPECT_NE(set->rows[byte], set->rows[static_cast<std::uint8_t>(upper)])
+                    << number << ": byte " << b << " and its capital";
+            }
+        }
+        for (const auto& [rows, bytes] : alike) {
+            if (bytes.size() < 2) continue;
+            const char32_t second = table.glyph(static_cast<std::uint8_t>(bytes[1]));
+            const bool blanks = bytes.size() == 2 && ((bytes[0] == ' ' && second == U'\u00A0') ||
+                                                      (bytes[0] == '-' && second == U'\u00AD'));
+            const bool lookalikes =
+                bytes.size() == 2 && bytes[0] < 128 && bytes[1] >= 128 && std::isalpha(bytes[0]);
+            EXPECT_TRUE(blanks || lookalikes)
+                << number << ": bytes " << bytes[0] << " and " << bytes[1] << " look alike";
+        }
+    }
 }
 
 } // namespace

@@ -150,24 +150,33 @@ TEST(RenderStyles, EachStyleChangesTheShapeAsItShould) {
         return lineInk(renderBytes(s, lq, at(200, 1)), 0, 0.3, 200);
     };
     const InkBox plain = box("");
+    // The rows above a capital in the font's cell: a taller or smaller
+    // character moves its top by their share.
+    const GlyphSet& g = consoleGlyphs();
+    int above = 0;
+    while (above < g.height && g.rows['H'][static_cast<std::size_t>(above)] == 0)
+        ++above;
+    const double rowPx = 200.0 * 8 / 72 / g.height;
+    const double dotPx = 200.0 * 1.1 / 72;
     struct Case {
         const char* name;
         std::string codes;
         double width, height; // against plain
-        int topShift;         // pixels, against plain
+        double topShift;      // pixels, against plain
     } cases[] = {
         {"double width (SO)", "\x0e", 2, 1, 0},
         {"double width (ESC W 1)", kEsc + "W1", 2, 1, 0},
         {"condensed (SI)", "\x0f", 0.58, 1, 0},
-        {"double height", kEsc + "w\x01", 1, 2, 0},
-        {"superscript", kEsc + "S\x00"s, 1, 0.6, 0},
+        {"double height", kEsc + "w\x01", 1, 2, above * rowPx},
+        {"superscript", kEsc + "S\x00"s, 1, 0.6, -above * rowPx * 0.4},
         {"master select: double width", kEsc + "!\x20", 2, 1, 0},
     };
     for (const Case& c : cases) {
         InkBox b = box(c.codes);
         EXPECT_NEAR(b.width(), plain.width() * c.width, 4) << c.name;
-        EXPECT_NEAR(b.height(), plain.height() * c.height, 4) << c.name;
-        EXPECT_NEAR(b.top - plain.top, c.topShift, 1) << c.name;
+        // The dots' own size does not grow with the character.
+        EXPECT_NEAR(b.height(), (plain.height() - dotPx) * c.height + dotPx, 4) << c.name;
+        EXPECT_NEAR(b.top - plain.top, c.topShift, 1.5) << c.name;
     }
     InkBox sub = box(kEsc + "S\x01");
     EXPECT_EQ(sub.bottom, plain.bottom) << "subscript sits on the line's foot";
