@@ -292,6 +292,32 @@ RenderOptions previewOptions(const PictureOptions& o, const RunInputs& in, long 
     return options;
 }
 
+// Composes the rows drawn and feeds them to the renderer; the rows past them
+// are counted, not composed: their merge records are read, but no symbol of
+// theirs is encoded.
+RunEnd drawRun(RunRows& rows, RunInputs& in, long fromRow, long drawRows,
+               const std::vector<std::string>& swapped, LabelRenderer& renderer) {
+    std::set<int> cut;
+    long drawn = 0;
+    std::string bytes;
+    RunEnd end = composeRows(rows, in.profile, fromRow, bytes, [&](const RunRows&) {
+        noteDesign(in.design, in.profile, cut, renderer);
+        feedRow(renderer, bytes, swapped, drawn++);
+        bytes.clear();
+        renderer.endRow();
+        return drawn < drawRows;
+    });
+    if (end == RunEnd::Stopped) {
+        long more = 0;
+        while (rows.next())
+            ++more;
+        renderer.addRows(more);
+        end = RunEnd::Done;
+    }
+    renderer.feed(bytes);
+    return end;
+}
+
 int runPreview(BatchOptions batch, const PictureOptions& o) {
     const std::string me = "tagwell preview: ";
     batch.profile = o.profile;
@@ -318,18 +344,8 @@ int runPreview(BatchOptions batch, const PictureOptions& o) {
     LabelRenderer renderer(in.profile, glyphs->table, options, glyphs->dosOrNull());
     std::vector<std::string> swapped;
     if (noteInputs(in, renderer)) swapped = swappedRows(in, batch.fromRow, o.rows);
-    std::set<int> cut;
-    long drawn = 0;
     RunRows rows(in.design, in.run, in.profile, in.mergeFile, in.serialShift);
-    std::string bytes;
-    RunEnd end = composeRows(rows, in.profile, batch.fromRow, bytes, [&](const RunRows&) {
-        if (drawn < o.rows) noteDesign(in.design, in.profile, cut, renderer);
-        feedRow(renderer, bytes, swapped, drawn++);
-        bytes.clear();
-        renderer.endRow();
-        return renderer.wantsMore();
-    });
-    renderer.feed(bytes);
+    const RunEnd end = drawRun(rows, in, batch.fromRow, o.rows, swapped, renderer);
     const std::string problem = stopProblem(end, rows, in);
     if (!problem.empty()) renderer.addNote({"tagwell print would stop: " + problem + ".", true});
     int status = finishPicture(renderer.finish(), o, me);

@@ -463,28 +463,57 @@ void LabelPicture::drawInk(RgbImage& img) const {
         }
 }
 
+namespace {
+
+// libpng's output gathered in memory.
+void appendPng(png_structp png, png_bytep data, png_size_t n) {
+    auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+    out->append(reinterpret_cast<const char*>(data), n);
+}
+
+void flushNothing(png_structp) {}
+
+// The picture as PNG bytes. A label picture is mostly flat: each pixel
+// against its left neighbour and zlib's level 3 make a file a little smaller
+// than libpng's defaults (every filter tried on each row, level 6) in a third
+// of the time.
+bool encodePng(const RgbImage& image, std::string& out, std::string& why) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    why = "the picture cannot be encoded";
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        rows[y] = const_cast<png_bytep>(image.pixels.data() +
+                                        y * static_cast<std::size_t>(image.width) * 3);
+    // libpng reports its errors by a long jump back here; nothing between
+    // holds a destructor.
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &out, appendPng, flushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, 3);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
 Status writePng(const RgbImage& image, const std::filesystem::path& path) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGB;
     // Made in memory, then put in place as a label is saved: an old picture
     // stays whole when the disk is full.
-    // Compressing is most of the work: one pass into room that a picture
-    // of a few colours mostly fits, a second only when it did not.
-    std::vector<unsigned char> bytes(image.pixels.size() / 8 + 4096);
-    png_alloc_size_t size = bytes.size();
-    bool ok =
-        png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), 0, nullptr);
-    if (!ok && size > bytes.size()) {
-        bytes.resize(size);
-        ok = png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), 0,
-                                       nullptr);
-    }
-    if (!ok) return fail(path.string() + ": " + (png.message[0] ? png.message : "not written"));
-    return replaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), size));
+    std::string bytes, why;
+    bytes.reserve(image.pixels.size() / 8 + 4096);
+    if (!encodePng(image, bytes, why)) return fail(path.string() + ": " + why);
+    return replaceFile(path, bytes);
 }
 
 Result<RgbImage> readPng(const std::filesystem::path& path) {

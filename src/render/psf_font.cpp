@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -241,11 +242,14 @@ Result<GlyphSet> loadDefaultGlyphs(const CharTable& table) {
     const std::string why = " (the font comes with the Debian package unifont)";
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) return fail(path + ": " + std::strerror(errno) + why);
+    // Read at once: the file is some megabytes.
     std::string text;
-    char buf[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0 && text.size() < kMaxFontBytes)
-        text.append(buf, n);
+    if (std::fseek(in, 0, SEEK_END) == 0) {
+        const long size = std::ftell(in);
+        if (size > 0) text.resize(std::min(static_cast<std::size_t>(size), kMaxFontBytes));
+        std::rewind(in);
+    }
+    text.resize(std::fread(text.data(), 1, text.size(), in));
     const bool failed = std::ferror(in) != 0;
     std::fclose(in);
     if (failed) return fail(path + ": cannot be read" + why);

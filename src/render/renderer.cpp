@@ -155,6 +155,7 @@ struct LabelRenderer::Impl {
     StreamReader reader;
     std::vector<LegendLine> notes;
     bool standIn = false; // of the piece being fed
+    long addedRows = 0;   // counted by the caller
 
     Impl(const PrinterProfile& p, const GlyphSet& g, const RenderOptions& o, const GlyphSet* dos)
         : profile(p), glyphs(g), dosGlyphs(dos), options(o),
@@ -212,6 +213,10 @@ void LabelRenderer::endRow() {
     impl_->reader.endRow();
 }
 
+void LabelRenderer::addRows(long rows) {
+    impl_->addedRows += rows;
+}
+
 void LabelRenderer::addNote(LegendLine line) {
     impl_->notes.push_back(std::move(line));
 }
@@ -258,7 +263,7 @@ RenderedPicture LabelRenderer::finish() {
 
 LabelPicture LabelRenderer::Impl::draw(RenderSummary& sum, std::vector<SymbolArea>& symbols,
                                        bool& cut) const {
-    sum.rowsInRun = reader.rowCount();
+    sum.rowsInRun = reader.rowCount() + addedRows;
     sum.rowsShown = std::min(options.rows, sum.rowsInRun);
     StockLayout layout = StockLayout::of(profile.stock, options.dpi, 1, 1);
     sum.across = options.across > 0

@@ -91,6 +91,8 @@ class LabelRenderer {
     void feed(std::string_view bytes, bool standIn = false);
     // The end of a label row, for a caller that composed the rows.
     void endRow();
+    // Rows of the run after those fed, counted by the caller.
+    void addRows(long rows);
     // A line for the legend, below what the stream itself shows.
     void addNote(LegendLine line);
     // False once the stream has been read as far as it is worth reading.

@@ -287,6 +287,10 @@ std::size_t StreamReader::step(std::string_view rest, bool atEnd) {
     if (!placing_ && b >= 32) return textRun(rest);
     if (b < 32 && codeStarts_[b]) {
         for (const ProfileCode& code : codes_) {
+            // Most commands differ from every code in their first two bytes.
+            if (code.bytes[0] != rest[0] ||
+                (code.bytes.size() > 1 && rest.size() > 1 && code.bytes[1] != rest[1]))
+                continue;
             if (rest.substr(0, code.bytes.size()) == code.bytes) {
                 applyCode(code);
                 return code.bytes.size();
