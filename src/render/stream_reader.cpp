@@ -337,16 +337,31 @@ void StreamReader::imageData(std::string_view bytes) {
     pending_.data.clear();
 }
 
-void StreamReader::count(std::string_view bytes) {
+void StreamReader::count(std::string_view bytes, bool atEnd) {
     // A table selection may hold byte 10 (Epson's PC852 is table 10 0):
-    // there it is no line end.
+    // there it is no line end, also where a piece of the stream ends inside it.
     std::string without;
     if (const std::string& select = profile_.tableSelectCode;
-        select.find('\n') != std::string::npos && bytes.find(select) != std::string_view::npos) {
-        without.assign(bytes);
-        for (auto at = without.find(select); at != std::string::npos; at = without.find(select, at))
-            without.erase(at, select.size());
-        bytes = without;
+        select.find('\n') != std::string::npos) {
+        if (!countCarry_.empty()) {
+            without = std::move(countCarry_);
+            countCarry_.clear();
+            without.append(bytes);
+            bytes = without;
+        }
+        if (bytes.find(select) != std::string_view::npos) {
+            std::string cut(bytes);
+            for (auto at = cut.find(select); at != std::string::npos; at = cut.find(select, at))
+                cut.erase(at, select.size());
+            without = std::move(cut);
+            bytes = without;
+        }
+        for (std::size_t k = std::min(select.size() - 1, bytes.size()); k > 0 && !atEnd; --k)
+            if (bytes.substr(bytes.size() - k) == std::string_view(select).substr(0, k)) {
+                countCarry_.assign(bytes.substr(bytes.size() - k));
+                bytes.remove_suffix(k);
+                break;
+            }
     }
     if (rowsByCaller_) {
         if (bytes.empty()) return;
@@ -412,7 +427,7 @@ void StreamReader::finish() {
     std::string_view data = rest;
     while (!counting() && !data.empty())
         data.remove_prefix(step(data, true));
-    if (!data.empty()) count(data);
+    count(data, true);
     settleStyles();
 }
 

@@ -128,7 +128,8 @@ class StreamReader {
     void interpret(std::string_view code, int styleLetter);
     void markLine();
     void closeRow();
-    void count(std::string_view bytes);
+    // atEnd: the stream's last bytes, none held back for the next piece.
+    void count(std::string_view bytes, bool atEnd = false);
     double advance() const;
 
     const PrinterProfile& profile_;
@@ -156,6 +157,7 @@ class StreamReader {
     bool counting() const { return !placing_ && (!exact_ || rowsByCaller_); }
     int untilNul_ = 0;
     std::string carry_;
+    std::string countCarry_; // the start of a table selection, counted with the next piece
     bool placing_ = true;
     bool rowsByCaller_ = false;
     bool lineHasBytes_ = false;

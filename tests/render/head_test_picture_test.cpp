@@ -50,6 +50,7 @@ TEST(HeadTestPicture, EveryNeedleDrawsItsOwnLineBesideABlockOfAll) {
         std::map<double, std::pair<double, double>> steps; // by the dot row
         std::map<double, int> block;                       // its dots, by the dot row
         for (const InkDot& d : dots) {
+            if (d.size < 1) continue; // ink joining two dots, no needle's
             if (d.x >= blockLeft - 1e-6) {
                 ++block[d.y];
                 continue;
