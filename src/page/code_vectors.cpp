@@ -32,7 +32,7 @@ std::pair<int, int> quietZones(const CodeSpec& spec) {
 constexpr double kMmPerInch = 25.4;
 
 // Code 39's bars as the dot-matrix encoder makes them, wide elements 3 times
-// the narrow (zint draws 2, under the 2.2 its specification asks at an X
+// the narrow (zint draws 2, under the 2.2 ISO/IEC 16388 asks at an X
 // under 0.508 mm).
 void widenCode39(std::string_view data, CodeVectors& out) {
     BarcodeEncoder encoder;
