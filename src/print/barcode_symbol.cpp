@@ -155,7 +155,7 @@ void readBars(const unsigned char* row, int width, BarcodeModules& out) {
 }
 
 // zint draws Code 39's wide elements two modules wide (Interleaved 2 of 5's
-// three). The specification asks at least 2.2 times the narrow at an X
+// three). ISO/IEC 16388 asks at least 2.2 times the narrow at an X
 // under 0.508 mm, measured on paper: after the bar reduction a space of 2
 // measures less than 2. Three modules keep it above 2.2 on every head.
 constexpr int kWideModules = 3;
