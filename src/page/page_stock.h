@@ -53,8 +53,4 @@ struct PageStock {
 // Whether the profile drives a page printer (its `Page printer` key).
 bool isPagePrinter(const PrinterProfile& profile);
 
-// A length as the page keys write it: a number of inches, or a number and
-// "in" or "mm" ("66.04 mm"); empty for anything else.
-std::optional<double> readLength(std::string_view text);
-
 } // namespace tagwell

@@ -86,14 +86,15 @@ Look readWords(const ProfileOptions& options, char letter, std::string_view word
         for (const LookWord& w : kWords)
             if (w.word == word) known = &w;
         if (!known)
-            options.refuse("Style looks", "\"" + word + "\" (letter " + std::string(1, letter) +
-                                              ") is not bold, italic, underline, double width, "
-                                              "double height, condensed or plain");
+            options.refuse(profile_key::styleLooks,
+                           "\"" + word + "\" (letter " + std::string(1, letter) +
+                               ") is not bold, italic, underline, double width, "
+                               "double height, condensed or plain");
         look.*(known->flag) = true;
     }
     if (!previous.empty())
-        options.refuse("Style looks", "\"double\" (letter " + std::string(1, letter) +
-                                          ") needs width or height after it");
+        options.refuse(profile_key::styleLooks, "\"double\" (letter " + std::string(1, letter) +
+                                                    ") needs width or height after it");
     return look;
 }
 
@@ -101,7 +102,7 @@ Look readWords(const ProfileOptions& options, char letter, std::string_view word
 
 StyleLooks StyleLooks::fromProfile(const PrinterProfile& profile) {
     StyleLooks out;
-    const ProfileOption* o = profile.options.find("Style looks");
+    const ProfileOption* o = profile.options.find(profile_key::styleLooks);
     if (!o) return out;
     std::string_view rest = o->value;
     // Entries between commas: a letter, a blank, then its words.
@@ -117,9 +118,10 @@ StyleLooks StyleLooks::fromProfile(const PrinterProfile& profile) {
         const char letter = toUpperAscii(entry.front());
         const auto at = kStyleLetters.find(letter);
         if (at == std::string_view::npos || (entry.size() > 1 && !isBlank(entry[1])))
-            profile.options.refuse("Style looks", "\"" + std::string(entry) +
-                                                      "\" does not begin with a style letter "
-                                                      "A to T and a blank");
+            profile.options.refuse(profile_key::styleLooks,
+                                   "\"" + std::string(entry) +
+                                       "\" does not begin with a style letter "
+                                       "A to T and a blank");
         out.looks_[at] = readWords(profile.options, letter, entry.substr(1));
     }
     return out;

@@ -28,10 +28,7 @@ std::string trimmed(std::string_view s) {
 } // namespace
 
 int barStrikes(const PrinterProfile& profile) {
-    const auto strikes = static_cast<int>(profile.options.number(kBarStrikesKey, 2, 1, 2));
-    if (strikes != 1 && strikes != 2)
-        profile.options.refuse(kBarStrikesKey, "a band of bars is struck 1 or 2 times");
-    return strikes;
+    return static_cast<int>(profile.options.value(profile_key::barStrikes));
 }
 
 int barcodeModuleColumns(int dpi) {

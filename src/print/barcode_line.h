@@ -24,7 +24,6 @@ struct LabelDesign;
 // How many times a 9-pin head strikes each band of bars: the profile's
 // "Bar strikes:" line, 2 without it (a worn ribbon loses dots of a
 // one-column bar; the second strike 1/216 inch lower fills them).
-inline constexpr std::string_view kBarStrikesKey = "Bar strikes";
 int barStrikes(const PrinterProfile& profile);
 
 // The narrowest bar (X) in columns: at least 0.42 mm, and 2 columns at the

@@ -66,24 +66,28 @@ Result<BitImageMode> readCommand(const ControlCode& command) {
 
 } // namespace
 
+Status checkBitImageCommand(const ControlCode& code) {
+    Result<BitImageMode> mode = readCommand(code);
+    if (!mode) return fail(mode.reason());
+    return {};
+}
+
 PrintHead resolvePrintHead(const PrinterProfile& profile) {
     const ProfileOptions& options = profile.options;
     PrintHead head;
     head.family = commandFamily(profile);
     std::optional<Implied> implied = impliedMode(profile);
     const int impliedPins = head.family == CommandFamily::escp24 ? 24 : 9;
+    // The entries' own checks ran as the profile was read: a given command
+    // is one tagwell knows and a given head has 9 or 24 needles.
     std::optional<Result<BitImageMode>> mode;
-    if (options.has(kBitImageKey)) {
-        mode = readCommand(options.code(kBitImageKey));
-        if (!*mode) options.refuse(kBitImageKey, "the command " + mode->reason());
-    } else if (implied) {
+    if (auto given = options.given(profile_key::bitImage))
+        mode = readCommand(*given);
+    else if (implied)
         mode = readCommand(implied->command);
-    }
     int fallback = impliedPins;
     if (!implied && mode && mode->ok()) fallback = (*mode)->dots == 24 ? 24 : 9;
-    const double pins = options.number(kHeadKey, fallback, 9, 24);
-    if (pins != 9 && pins != 24) options.refuse(kHeadKey, "a head has 9 or 24 needles");
-    head.pins = static_cast<int>(pins);
+    head.pins = static_cast<int>(options.given(profile_key::head).value_or(fallback));
     if (!mode) {
         head.noMode = "the profile names no bit-image command: add the lines \"Bit image: "
                       "/027/042/001\" and \"Head: 9\" after its line 78 (those of an Epson "
@@ -93,7 +97,8 @@ PrintHead resolvePrintHead(const PrinterProfile& profile) {
     if ((*mode)->dots == 24 && head.pins != 24) {
         const std::string why = "the bit-image mode prints 24 dots, which a 9-pin head has not "
                                 "(\"Head: 24\", or an 8-dot mode)";
-        options.refuse(options.has(kHeadKey) ? kHeadKey : kBitImageKey, why);
+        if (options.has(profile_key::head)) options.refuse(profile_key::head, why);
+        options.refuse(profile_key::bitImage, why);
     }
     head.mode = **mode;
     head.mode->head = head.pins;

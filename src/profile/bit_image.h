@@ -11,9 +11,6 @@
 
 namespace tagwell {
 
-inline constexpr std::string_view kBitImageKey = "Bit image";
-inline constexpr std::string_view kHeadKey = "Head";
-
 // The head of the profile's printer: its command family, "Head:" (9 or 24;
 // without it, 24 for a 24-pin ESC/P family and 9 otherwise) and
 // "Bit image:" (or the mode its family implies). A value that does not read,

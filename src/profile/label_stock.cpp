@@ -22,6 +22,8 @@ int originalGap(double cpi) {
 // at 10 cpi.
 constexpr double kOriginalGapInches = 0.1;
 
+static_assert(profile_key::labelsAcross.rule.high == kMaxAcross);
+
 std::string inches(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", v);
@@ -82,35 +84,25 @@ std::string LabelStock::describe() const {
 
 LabelStock LabelStock::fromOptions(const ProfileOptions& options) {
     LabelStock stock;
-    for (const char* key :
-         {"Label width", "Row pitch", "Label gap", "Labels across", "Line length"})
-        stock.fromKeys = stock.fromKeys || options.has(key);
-    stock.width = options.number("Label width", stock.width, 0.5, 9.9);
-    const double row = options.number("Row pitch", 1.0, 2 / 6.0, 13 / 6.0);
-    stock.rowSixths = static_cast<int>(std::lround(row * 6));
-    if (std::fabs(row * 6 - stock.rowSixths) > 0.01)
-        options.refuse("Row pitch", "\"" + options.find("Row pitch")->value +
-                                        "\" is not a whole number of 1/6-inch lines (1, 1.5, "
-                                        "or n/6 inches)");
-    if (options.has("Label gap")) stock.gap = options.number("Label gap", 0, 0, 9.9);
-    const double across = options.number("Labels across", stock.across, 1, kMaxAcross);
-    if (across != std::floor(across))
-        options.refuse("Labels across", "\"" + options.find("Labels across")->value +
-                                            "\" is not a whole number from 1 to 4");
-    stock.across = static_cast<int>(across);
+    const KeyInfo* stockKeys[] = {&profile_key::labelWidth, &profile_key::rowPitch,
+                                  &profile_key::labelGap, &profile_key::labelsAcross,
+                                  &profile_key::lineLength};
+    for (const KeyInfo* key : stockKeys)
+        stock.fromKeys = stock.fromKeys || options.has(*key);
+    stock.width = options.value(profile_key::labelWidth);
+    stock.rowSixths = static_cast<int>(std::lround(options.value(profile_key::rowPitch) * 6));
+    stock.gap = options.given(profile_key::labelGap);
+    stock.across = static_cast<int>(options.value(profile_key::labelsAcross));
     // Three or four across keep to their places on the stock only when the
     // gap is known in inches.
     if (!stock.gap && stock.across > 2) stock.gap = kOriginalGapInches;
-    if (options.has("Line length")) {
-        stock.lineLength = options.number("Line length", 0, 1, 99);
-        if (stock.stockWidth() > *stock.lineLength + 1e-9)
-            options.refuse("Line length",
-                           std::to_string(stock.across) + " labels of " + inches(stock.width) +
-                               " in across are " + inches(stock.stockWidth()) +
-                               " in, wider than the printer's line of " +
-                               inches(*stock.lineLength) +
-                               " in (fewer Labels across, or a wide-carriage printer)");
-    }
+    stock.lineLength = options.given(profile_key::lineLength);
+    if (stock.lineLength && stock.stockWidth() > *stock.lineLength + 1e-9)
+        options.refuse(profile_key::lineLength,
+                       std::to_string(stock.across) + " labels of " + inches(stock.width) +
+                           " in across are " + inches(stock.stockWidth()) +
+                           " in, wider than the printer's line of " + inches(*stock.lineLength) +
+                           " in (fewer Labels across, or a wide-carriage printer)");
     return stock;
 }
 

@@ -58,9 +58,6 @@ Result<ControlCode> decodeControlCode(std::string_view line) {
 
 namespace {
 
-constexpr std::string_view kCharTableKey = "Character table";
-constexpr std::string_view kTableSelectKey = "Table select";
-
 void readCharTable(PrinterProfile& p);
 
 class ProfileParser {
@@ -151,27 +148,10 @@ namespace {
 
 void readCharTable(PrinterProfile& p) {
     const ProfileOptions& o = p.options;
-    p.tableSelectCode = o.code(kTableSelectKey);
-    if (!o.has(kCharTableKey)) {
-        if (o.has(kTableSelectKey))
-            o.refuse(kTableSelectKey, "names no table: give \"Character table:\" too");
-        return;
-    }
-    std::string known;
-    for (int n : CharTable::numbers())
-        known += (known.empty() ? "" : " ") + std::to_string(n);
-    const std::string& value = o.find(kCharTableKey)->value;
-    std::string_view digits = value;
-    // "CP852" and "PC852" name it as the printers' manuals do.
-    if (digits.size() > 2 && equalsIgnoreCase(digits.substr(0, 2), "CP")) digits.remove_prefix(2);
-    if (digits.size() > 2 && equalsIgnoreCase(digits.substr(0, 2), "PC")) digits.remove_prefix(2);
-    const CharTable* table = nullptr;
-    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos &&
-        digits.size() <= 4)
-        table = CharTable::find(std::stoi(std::string(digits)));
-    if (!table)
-        o.refuse(kCharTableKey, "\"" + value + "\" is not a table tagwell knows (" + known + ")");
-    p.charTable = table;
+    p.tableSelectCode = o.value(profile_key::tableSelect);
+    if (o.has(profile_key::tableSelect) && !o.has(profile_key::charTable))
+        o.refuse(profile_key::tableSelect, "names no table: give \"Character table:\" too");
+    p.charTable = o.value(profile_key::charTable);
 }
 
 } // namespace

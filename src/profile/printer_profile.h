@@ -18,14 +18,11 @@ namespace tagwell {
 
 class TextReader;
 
-using ControlCode = std::string; // raw bytes for the printer
-
 struct PitchEntry {
     float cpi = 0.0f;
     ControlCode selectCode;
 };
 
-inline constexpr double kLabelWidthInches = 3.5;
 inline constexpr int kPitchCount = 8;
 inline constexpr int kStyleCount = 20;
 inline constexpr std::string_view kStyleLetters = "ABCDEFGHIJKLMNOPQRST";

@@ -35,6 +35,17 @@ constexpr bool equalsIgnoreCase(std::string_view a, std::string_view b) {
         if (toUpperAscii(a[i]) != toUpperAscii(b[i])) return false;
     return true;
 }
+// What the profile's and the serial file's lines trim; a label's text trims
+// blanks alone.
+inline constexpr std::string_view kBlanksAndTabs = " \t";
+
+// s without the characters of blanks at either end.
+constexpr std::string_view trimBlanks(std::string_view s, std::string_view blanks = " ") {
+    const auto first = s.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
+}
+
 constexpr bool endsWithIgnoreCase(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() &&
            equalsIgnoreCase(s.substr(s.size() - suffix.size()), suffix);

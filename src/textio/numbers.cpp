@@ -77,6 +77,14 @@ double parseNumber(std::string_view text) {
     return p.negative ? -value : value;
 }
 
+std::optional<double> parseEntireNumber(std::string_view text) {
+    NumberParts p = scanNumber(text);
+    if (p.number.empty() || text.front() == ' ' ||
+        p.number.data() + p.number.size() != text.data() + text.size())
+        return std::nullopt;
+    return parseNumber(text);
+}
+
 namespace {
 __extension__ typedef unsigned __int128 UInt128;
 constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();

@@ -16,6 +16,10 @@ namespace tagwell {
 // optional sign, digits, point and fraction, exponent; stops at the first
 // character that cannot continue the number. No digits gives 0.
 double parseNumber(std::string_view text);
+// The whole text read as one such number, with nothing before or after it
+// (a value of the profile: "3,5" and "2 1/2" are no numbers); none when it
+// is not one.
+std::optional<double> parseEntireNumber(std::string_view text);
 
 // A whole number exact to 76 digits, wider than any serial field a line
 // holds: four 64-bit words in two's complement, least significant first.

@@ -103,7 +103,7 @@ TEST(LabelStock, ReadFromTheProfile) {
     } bad[] = {
         {"Row pitch: 1.2\r\n", "p.cfg, line 79: Row pitch: \"1.2\" is not a whole number of 1/6"},
         {"Labels across: 5\r\n",
-         "p.cfg, line 79: Labels across: \"5\" is not a number from 1 to 4"},
+         "p.cfg, line 79: Labels across: \"5\" is not a whole number from 1 to 4"},
         {"Labels across: 2.5\r\n", "Labels across: \"2.5\" is not a whole number from 1 to 4"},
         {"Label width: wide\r\n", "Label width: \"wide\" is not a number"},
         {"Labels across: 4\r\nLabel gap: 0.1\r\nLine length: 13.6\r\n",
