@@ -3,6 +3,7 @@
 #include "textio/ascii.h"
 #include "textio/charset.h"
 #include "textio/cp437.h"
+#include "textio/utf8.h"
 
 #include <algorithm>
 #include <clocale>
@@ -41,27 +42,14 @@ constexpr std::array<std::pair<char32_t, std::uint8_t>, 4> kDosAliases{
 // byte for a byte that begins no valid sequence.
 char32_t takeCodePoint(std::string_view& s) {
     auto b = static_cast<unsigned char>(s[0]);
-    int need = 0;
-    char32_t cp = 0;
-    unsigned char low = 0x80, high = 0xBF;
     if (b < 0x80) {
         s.remove_prefix(1);
         return b;
     }
-    if (b >= 0xC2 && b <= 0xDF) {
-        need = 1;
-        cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        need = 2;
-        cp = b & 0x0F;
-        if (b == 0xE0) low = 0xA0;
-        if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        need = 3;
-        cp = b & 0x07;
-        if (b == 0xF0) low = 0x90;
-        if (b == 0xF4) high = 0x8F;
-    }
+    const std::optional<Utf8Lead> lead = utf8Lead(b);
+    const int need = lead ? lead->need : 0;
+    char32_t cp = lead ? lead->bits : 0;
+    unsigned char low = lead ? lead->low : 0x80, high = lead ? lead->high : 0xBF;
     if (need == 0 || s.size() <= static_cast<std::size_t>(need)) {
         s.remove_prefix(1);
         // A sequence cut short at the end: one "?" for all of it.

@@ -4,6 +4,7 @@
 
 #include "textio/char_table.h"
 #include "textio/text_reader.h"
+#include "textio/utf8.h"
 
 #include <array>
 #include <cerrno>
@@ -90,31 +91,6 @@ std::string runConverter(iconv_t cd, std::string_view in) {
     return out;
 }
 
-// What a UTF-8 lead byte asks for: its continuation bytes, and the range of
-// the first, which keeps out overlong forms, surrogates and values above
-// U+10FFFF.
-struct LeadByte {
-    int need;
-    unsigned char low, high;
-};
-
-std::optional<LeadByte> leadByte(unsigned char b) {
-    if (b >= 0xC2 && b <= 0xDF) return LeadByte{1, 0x80, 0xBF};
-    if (b >= 0xE0 && b <= 0xEF) {
-        LeadByte lead{2, 0x80, 0xBF};
-        if (b == 0xE0) lead.low = 0xA0;
-        if (b == 0xED) lead.high = 0x9F;
-        return lead;
-    }
-    if (b >= 0xF0 && b <= 0xF4) {
-        LeadByte lead{3, 0x80, 0xBF};
-        if (b == 0xF0) lead.low = 0x90;
-        if (b == 0xF4) lead.high = 0x8F;
-        return lead;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 locale_t conversionLocale() {
@@ -193,7 +169,7 @@ void EncodingSniffer::feed(std::string_view bytes) {
             continue;
         }
         if (b < 0x80) continue;
-        if (auto lead = leadByte(b)) {
+        if (auto lead = utf8Lead(b)) {
             need_ = lead->need;
             low_ = lead->low;
             high_ = lead->high;

@@ -1,6 +1,10 @@
 #include "textio/char_table.h"
+#include "textio/charset.h"
 
 #include <gtest/gtest.h>
+
+#include <cwctype>
+#include <wctype.h>
 
 namespace tagwell {
 namespace {
@@ -148,6 +152,39 @@ TEST(CharTable, LetterPairsOfEachTable) {
                                         "DZ",
                                         "\x88\xE0"
                                         "dz"));
+}
+
+// The letter pairs and look-alikes 437 keeps by hand, every one: a wrong byte
+// in the lists makes a wrong capital or a lost letter.
+TEST(CharTable, TheDosListsByteForByte) {
+    const CharTable& dos = CharTable::dos();
+    const std::pair<char, char> pairs[] = {
+        {'\x87', '\x80'}, {'\x81', '\x9A'}, {'\x82', '\x90'}, {'\x84', '\x8E'},
+        {'\x86', '\x8F'}, {'\x91', '\x92'}, {'\x94', '\x99'}, {'\xA4', '\xA5'},
+    };
+    for (auto [lower, upper] : pairs) {
+        EXPECT_EQ(dos.upper(lower), upper) << int(lower);
+        EXPECT_EQ(dos.lower(upper), lower) << int(upper);
+    }
+    // No other byte above 127 changes case, and every pair is one in Unicode.
+    int changed = 0;
+    for (int b = 128; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        if (dos.upper(c) == c) continue;
+        ++changed;
+        EXPECT_EQ(::towupper_l(static_cast<wint_t>(dos.glyph(static_cast<std::uint8_t>(b))),
+                               conversionLocale()),
+                  static_cast<wint_t>(dos.glyph(static_cast<std::uint8_t>(dos.upper(c)))))
+            << b;
+    }
+    EXPECT_EQ(changed, 8);
+    // Greek beta and mu, the ohm and n-ary sum signs: the 437 glyphs they look like.
+    const std::pair<char32_t, std::uint8_t> aliases[] = {
+        {0x03B2, 0xE1}, {0x03BC, 0xE6}, {0x2126, 0xEA}, {0x2211, 0xE4}};
+    for (auto [ch, byte] : aliases) {
+        EXPECT_EQ(dos.byteOf(ch), byte) << static_cast<unsigned>(ch);
+        EXPECT_EQ(Utf8ToTable(dos).convert(utf8Of(ch)), std::string(1, static_cast<char>(byte)));
+    }
 }
 
 TEST(CharTable, AsciiStandInsForTerminalsWithoutUnicode) {

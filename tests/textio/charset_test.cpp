@@ -49,6 +49,48 @@ TEST(Charset, TheDecidingByteIsFoundAnywhereInALongPlainText) {
     }
 }
 
+// Each limit of a lead byte's first continuation, and one past it: the
+// sniffer and the converter read every row alike, and as iconv does.
+TEST(Charset, Utf8LimitsAreOneRuleForDetectionAndConversion) {
+    struct Row {
+        std::string bytes;
+        char32_t cp; // 0: no character
+    } rows[] = {
+        {"\xC2\x80", 0x80},
+        {"\xC1\xBF", 0}, // overlong
+        {"\xDF\xBF", 0x7FF},
+        {"\xE0\xA0\x80", 0x800},
+        {"\xE0\x9F\x80", 0}, // overlong
+        {"\xE0\x9F\xBF", 0},
+        {"\xED\x9F\xBF", 0xD7FF},
+        {"\xED\xA0\x80", 0}, // a surrogate
+        {"\xEF\xBF\xBD", 0xFFFD},
+        {"\xEF\xBF\xBF", 0xFFFF},
+        {"\xF0\x90\x80\x80", 0x10000},
+        {"\xF0\x8F\xBF\xBF", 0}, // overlong
+        {"\xF4\x8F\xBF\xBF", 0x10FFFF},
+        {"\xF4\x90\x80\x80", 0}, // above U+10FFFF
+        {"\xF5\x80\x80\x80", 0},
+        {"\xE1\x80\x7F", 0}, // the last byte no continuation
+        {"\xE1\xC0\x80", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.bytes));
+        EXPECT_EQ(detectEncoding(r.bytes), r.cp ? TextEncoding::Utf8 : TextEncoding::Table);
+        // The code point read (none of these is in 437, so each is replaced).
+        std::vector<Replacement> replaced;
+        Utf8ToTable(CharTable::dos(), true).convert(r.bytes, &replaced);
+        ASSERT_FALSE(replaced.empty());
+        EXPECT_EQ(replaced[0].original, r.cp ? r.cp : U'\xFFFD');
+        if (r.cp) {
+            EXPECT_EQ(replaced.size(), 1u);
+        }
+        // iconv, the second reading: "?" where it finds no character.
+        const std::string utf32 = iconvFromUtf8("UTF-32LE", r.bytes);
+        EXPECT_EQ(utf32.find('?') == std::string::npos && utf32.size() == 4, r.cp != 0);
+    }
+}
+
 TEST(Charset, DetectionFedInPiecesMatchesTheWhole) {
     const std::string text = "\xEF\xBB\xBFJ\xC3\xBCrgen \xE2\x82\xAC";
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
