@@ -5,6 +5,7 @@
 #include "print/compose.h"
 #include "print/merge_source.h"
 #include "profile/printer_profile.h"
+#include "textio/ascii.h"
 #include "textio/numbers.h"
 
 #include <algorithm>
@@ -14,18 +15,6 @@
 #include <cstring>
 
 namespace tagwell {
-
-namespace {
-
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return std::string(s);
-}
-
-} // namespace
 
 int barStrikes(const PrinterProfile& profile) {
     return static_cast<int>(profile.options.value(profile_key::barStrikes));
@@ -39,7 +28,7 @@ int barcodeModuleColumns(int dpi) {
 Result<std::string> barcodeData(std::string_view text, std::optional<WideInt> value) {
     std::size_t open = text.find('|');
     std::size_t close = open == std::string_view::npos ? open : text.find('|', open + 1);
-    if (close == std::string_view::npos || !value) return trimmed(text);
+    if (close == std::string_view::npos || !value) return std::string(trimBlanks(text));
     const std::size_t width = close - open - 1;
     const bool negative = value->negative();
     std::string number = value->text();
@@ -53,7 +42,7 @@ Result<std::string> barcodeData(std::string_view text, std::optional<WideInt> va
     std::string out(text.substr(0, open));
     out += padded;
     out += text.substr(close + 1);
-    return trimmed(out);
+    return std::string(trimBlanks(out));
 }
 
 int lineHalfSteps(bool sixth, const BitImageMode& mode) {

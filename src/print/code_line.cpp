@@ -3,6 +3,7 @@
 #include "label/line_kind.h"
 #include "print/row_layout.h"
 #include "profile/printer_profile.h"
+#include "textio/ascii.h"
 #include "textio/char_table.h"
 
 #include <algorithm>
@@ -79,9 +80,8 @@ Result<std::string> codeData(std::string_view text, std::optional<WideInt> seria
         digits.insert(0, width - digits.size(), '0');
         data.replace(open, close - open + 1, digits);
     }
-    std::size_t first = data.find_first_not_of(' ');
-    if (first == std::string::npos) return fail("the code has no data");
-    data = data.substr(first, data.find_last_not_of(' ') - first + 1);
+    data = std::string(trimBlanks(data));
+    if (data.empty()) return fail("the code has no data");
     return profile.charTable->toUtf8(data);
 }
 
