@@ -58,8 +58,9 @@ struct PictureOptions {
 };
 
 void addPictureOptions(CLI::App* sub, PictureOptions& o) {
-    sub->add_option("-o,--output", o.output, "the PNG file to write")
-        ->required()
+    sub->add_option("-o,--output", o.output,
+                    "the PNG file to write (default: the input's name with .png, in the "
+                    "current folder)")
         ->type_name("FILE.png");
     sub->add_option("--rows", o.rows,
                     "label rows to draw (default " + std::to_string(kDefaultRows) + ")")
@@ -110,8 +111,24 @@ Result<ProfileGlyphs> loadProfileGlyphs(const PrinterProfile& profile) {
     return out;
 }
 
-int runRender(const std::string& input, const PictureOptions& o) {
+// Without -o the picture is named after its input, in the current folder,
+// as a user running `tagwell preview ADDRESS` expects to find ADDRESS.png.
+Result<std::string> pictureName(const PictureOptions& o, const std::string& input) {
+    if (!o.output.empty()) return o.output;
+    if (input == "-") return fail("--output is required when the input is standard input");
+    const std::filesystem::path stem = std::filesystem::path(input).stem();
+    if (stem.empty()) return fail("--output is required: " + input + " names no file");
+    return stem.string() + ".png";
+}
+
+int runRender(const std::string& input, PictureOptions o) {
     const std::string me = "tagwell render: ";
+    auto named = pictureName(o, input);
+    if (!named) {
+        std::cerr << me << named.reason() << '\n';
+        return 1;
+    }
+    o.output = *named;
     std::filesystem::path profilePath;
     auto profile = loadProfileNamed(o.profile, &profilePath);
     if (!profile) {
@@ -318,8 +335,14 @@ RunEnd drawRun(RunRows& rows, RunInputs& in, long fromRow, long drawRows,
     return end;
 }
 
-int runPreview(BatchOptions batch, const PictureOptions& o) {
+int runPreview(BatchOptions batch, PictureOptions o) {
     const std::string me = "tagwell preview: ";
+    auto named = pictureName(o, batch.label);
+    if (!named) {
+        std::cerr << me << named.reason() << '\n';
+        return 1;
+    }
+    o.output = *named;
     batch.profile = o.profile;
     auto loaded = loadRunInputs(batch);
     Status kept = loaded ? refuseInputAsOutput(o.output, o.output, inputPaths(*loaded, batch),
@@ -374,7 +397,7 @@ first 256 MB).
 
 Examples:
   tagwell /OUT=labels.prn             (then print from the screens)
-  tagwell render labels.prn --profile epson-fx-9pin -o labels.png
+  tagwell render labels.prn --profile epson-fx-9pin     (writes labels.png)
   tagwell render labels.prn --rows 10 --dpi 100 -o first-ten-rows.png
 )");
     sub->add_option("FILE", p->input, "the printer byte stream; - for standard input")
@@ -398,6 +421,7 @@ only reads its number. What prints in place of a character the printer's
 table lacks is red too.
 
 Examples:
+  tagwell preview ADDRESS                    (writes ADDRESS.png)
   tagwell preview ADDRESS --count 6 --across 2 -o address.png
   tagwell preview MAILING --profile ibm-proprinter --rows 5 -o mailing.png
 )");

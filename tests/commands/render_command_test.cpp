@@ -218,7 +218,7 @@ TEST(RenderCommands, BadInputIsOneLineAndAStatus) {
         {{"render", "garbage.prn", "-o", "x.png"}, 1, "tagwell.cfg"},
         {{"preview", "NOSUCH", "--profile", kFx, "-o", "x.png"}, 1, "NOSUCH"},
         {{"render", "garbage.prn", "--profile", kFx, "--rows", "0", "-o", "x.png"}, 2, ""},
-        {{"render", "garbage.prn", "--profile", kFx}, 2, ""},
+        {{"render", "-", "--profile", kFx}, 1, "--output is required"},
         {{"preview", "ADDRESS", "--profile", kFx, "--dpi", "1200", "-o", "x.png"}, 2, ""},
     };
     for (const Case& c : cases) {
@@ -231,6 +231,29 @@ TEST(RenderCommands, BadInputIsOneLineAndAStatus) {
     // Garbage is drawn, not refused.
     EXPECT_EQ(tagwell({"render", "garbage.prn", "--profile", kFx, "-o", "g.png"}).status, 0);
     EXPECT_TRUE(readPng("g.png"));
+}
+
+// Without -o the picture is named after the label or the stream, here.
+TEST(RenderCommands, APictureWithoutOutputIsNamedAfterItsInput) {
+    TempDir dir;
+    copyExamples();
+    std::filesystem::create_directory("in");
+    std::filesystem::copy_file("ADDRESS.LBL", "in/ASSET2.LBL");
+    writeFile("stream.prn", "\x1b@HELLO\r\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string picture;
+    } cases[] = {
+        {{"preview", "ADDRESS", "--profile", kFx}, "ADDRESS.png"},
+        {{"preview", "in/ASSET2.LBL", "--profile", kFx}, "ASSET2.png"},
+        {{"render", "stream.prn", "--profile", kFx}, "stream.png"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = tagwell(c.args);
+        EXPECT_EQ(r.status, 0) << c.args[1] << " " << r.err;
+        EXPECT_TRUE(readPng(c.picture)) << c.picture;
+        EXPECT_EQ(r.out.rfind(c.picture + ": ", 0), 0u) << r.out;
+    }
 }
 
 } // namespace

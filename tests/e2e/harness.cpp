@@ -278,6 +278,25 @@ void Terminal::signal(int sig) {
     if (running()) ::kill(pid_, sig);
 }
 
+bool Terminal::waitUntilBlockedOnInput(std::chrono::milliseconds timeout) {
+    const std::string proc = "/proc/" + std::to_string(pid_);
+    return waitUntil(
+        [&] {
+            std::ifstream stat(proc + "/stat");
+            std::string statLine;
+            std::getline(stat, statLine);
+            const auto close = statLine.rfind(')');
+            if (close == std::string::npos || statLine.compare(close, 4, ") S ") != 0) return false;
+            // The system call it sleeps in: read, open, openat, poll, ppoll (x86-64
+            // numbers; elsewhere the state alone, after a short settling time).
+            std::ifstream sys(proc + "/syscall");
+            long nr = -1;
+            if (!(sys >> nr)) return true;
+            return nr == 0 || nr == 2 || nr == 257 || nr == 7 || nr == 271;
+        },
+        timeout);
+}
+
 bool Terminal::running() {
     if (status_) return false;
     int st = 0;

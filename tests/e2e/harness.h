@@ -91,6 +91,10 @@ class Terminal {
 
     void resize(int rows, int cols);
     void signal(int sig);
+    // Waits until the program sleeps in a read or an open (of a pipe, a FIFO,
+    // the terminal): on a loaded machine a fixed pause may end before it got
+    // there.
+    bool waitUntilBlockedOnInput(std::chrono::milliseconds timeout = kPatience);
     bool running();
     // Exit status (128 + signal for a signal), or nothing when still running.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = kPatience);

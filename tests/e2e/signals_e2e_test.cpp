@@ -201,7 +201,7 @@ TEST(SignalsE2E, ACommandLineModeWaitingOnItsInputEndsCleanly) {
         const std::string mode = args[0];
         SCOPED_TRACE(args[1] + " " + args[2] + " " + std::to_string(sig));
         Terminal t(tagwell(ws, args));
-        t.pause(300ms);
+        ASSERT_TRUE(t.waitUntilBlockedOnInput()) << t.errorOutput();
         ASSERT_TRUE(t.running()) << t.errorOutput();
         t.signal(sig);
         EXPECT_EQ(t.waitForExit(2s), 128 + sig);
