@@ -4,6 +4,7 @@
 // modules read from it, and the row's bit images.
 #include "label/barcode_kind.h"
 #include "label/label_design.h"
+#include "label/line_kind.h"
 #include "print/barcode_line.h"
 #include "print/barcode_symbol.h"
 #include "print/compose.h"
@@ -143,7 +144,7 @@ void appendBarcodeRow(benchmark::State& state) {
         design.line(k) = {"1", "Y", "", k == 3 ? "" : "LINE"};
     design.line(2) = {"1", "Y", "#", "NPL-|000001|"};
     BarcodeLine line;
-    BarcodeKind kind = **readBarcodeKind("#");
+    BarcodeKind kind = *readLineKind("#")->barcode;
     if (!line.prepare(barcodeSetup(design, 2, kind, *bitImageMode(p), p, across, 100000), p,
                       PitchTable(p))) {
         state.SkipWithError("the barcode line could not be prepared");

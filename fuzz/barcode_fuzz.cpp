@@ -3,6 +3,7 @@
 // under it. No crash, and a run prints whole rows from their reset code on.
 #include "label/barcode_kind.h"
 #include "label/label_design.h"
+#include "label/line_kind.h"
 #include "print/barcode_line.h"
 #include "print/run_rows.h"
 #include "profile/printer_profile.h"
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto byte = [&](std::size_t k) {
         return k < counts.size() ? static_cast<unsigned char>(counts[k]) : 0;
     };
-    (void)readBarcodeKind(styles);
+    (void)readLineKind(styles);
 
     LabelDesign d;
     d.lineCount = static_cast<std::int16_t>(5 + byte(0) % 3);

@@ -4,6 +4,7 @@
 #include "commands/cli_checks.h"
 #include "commands/print_command.h"
 #include "label/line_geometry.h"
+#include "label/line_kind.h"
 #include "print/code_line.h"
 #include "print/replaced_chars.h"
 #include "print/run_rows.h"
@@ -288,10 +289,9 @@ std::string stopProblem(RunEnd end, const RunRows& rows, const RunInputs& in) {
 
 // What a symbol of the design that reads as nothing was meant to be.
 std::string codeKindOf(const LabelDesign& design) {
-    for (int i = 1; i <= design.lineCount; ++i)
-        if (auto spec = readCodeSpec(design.line(i).styles.field()))
-            return std::string(kindName(spec->kind));
-    return {};
+    const int line = codeLineOf(design);
+    if (line == 0) return {};
+    return std::string(kindName(readLineKind(design.line(line).styles.field())->code->kind));
 }
 
 // The picture asked for, of rows that the run's composition ends, the first

@@ -5,6 +5,7 @@
 #include "fields/field_editor.h"
 #include "label/editor_layout.h"
 #include "label/line_geometry.h"
+#include "label/line_kind.h"
 #include "print/barcode_line.h"
 #include "print/code_line.h"
 #include "profile/printer_profile.h"
@@ -178,9 +179,12 @@ class LineEditingLoop {
         EditResult r =
             edit(lineRow(i), 2, fieldSpec(FieldKind::UpperCase, 5), design_.line(i).styles.field());
         // A 2D code named, moved or dropped changes the room of every text line.
-        const bool code = readCodeSpec(design_.line(i).styles.field()).has_value();
+        const int codeLine = codeLineOf(design_);
+        const std::string before = design_.line(i).styles.field();
         design_.line(i).styles = r.answer;
-        if (code || readCodeSpec(design_.line(i).styles.field())) drawLines(0);
+        if (codeLine != codeLineOf(design_) ||
+            (codeLine == i && before != design_.line(i).styles.field()))
+            drawLines(0);
 
         if (!r.navigated) return {Where::Text, i};
         if (isKey(r, Key::Up)) return i > 1 ? Next{Where::Style, i - 1} : Next{Where::Center, 1};

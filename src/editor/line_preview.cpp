@@ -2,6 +2,7 @@
 
 #include "fields/field_editor.h"
 #include "label/line_geometry.h"
+#include "label/line_kind.h"
 #include "print/code_line.h"
 #include "print/compose.h"
 #include "profile/printer_profile.h"
@@ -13,11 +14,10 @@ namespace tagwell {
 RulerRoom rulerRoom(const LabelDesign& design, const PrinterProfile& profile, int i) {
     // The room is the printed run's own: the symbol's inches from CodeRows
     // and the characters they cover from the pitch table.
-    for (int n = 1; n <= design.lineCount; ++n) {
-        auto spec = readCodeSpec(design.line(n).styles.field());
-        if (!spec) continue;
+    if (const int n = codeLineOf(design)) {
+        auto kind = readLineKind(design.line(n).styles.field());
         CodeRows code;
-        if (n == i || !code.prepare(*spec, n, design.lineCount, profile)) return {};
+        if (n == i || !code.prepare(*kind->code, n, design.lineCount, profile)) return {};
         PitchTable table(profile);
         table.reserveEdge(code.room(), !code.right());
         const long k = pitchNumber(design.line(i));

@@ -1,10 +1,7 @@
-// Which barcode a label line is, read from the kind characters of its style
-// field (the table in line_kind.cpp).
+// The barcodes a label line can be (line_kind.h reads which from its style
+// field).
 #pragma once
 
-#include "base/result.h"
-
-#include <optional>
 #include <string_view>
 
 namespace tagwell {
@@ -16,10 +13,6 @@ struct BarcodeKind {
     bool textUnder = false; // the data printed in the printer's font under the bars
     friend bool operator==(const BarcodeKind&, const BarcodeKind&) = default;
 };
-
-// The barcode a style field asks for; empty when it names none (the text
-// mark alone names none). Two different symbologies are a failure.
-Result<std::optional<BarcodeKind>> readBarcodeKind(std::string_view styles);
 
 std::string_view symbologyName(Symbology symbology);
 

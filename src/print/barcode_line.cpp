@@ -2,6 +2,7 @@
 
 #include "label/label_design.h"
 #include "label/line_geometry.h"
+#include "label/line_kind.h"
 #include "print/compose.h"
 #include "print/merge_source.h"
 #include "profile/printer_profile.h"
@@ -212,9 +213,9 @@ BarcodeSetup barcodeSetup(const LabelDesign& design, int line, const BarcodeKind
 
 Status checkBarcodeLine(const LabelDesign& design, int line, const PrinterProfile& profile) {
     const LabelLine& l = design.line(line);
-    auto kind = readBarcodeKind(l.styles.field());
+    auto kind = lineKindOf(design, line);
     if (!kind) return fail(kind.reason());
-    if (!*kind) return {};
+    if (!kind->barcode) return {};
     // A line with no text is no barcode: it prints nothing, as before.
     MergeDirective merge = findMergeDirective(design);
     bool merged = merge.directiveLine > 0 && line >= merge.directiveLine &&
@@ -223,8 +224,9 @@ Status checkBarcodeLine(const LabelDesign& design, int line, const PrinterProfil
     auto mode = bitImageMode(profile);
     if (!mode) return fail("barcodes cannot print: " + mode.reason());
     BarcodeLine barcode;
-    if (Status room = barcode.prepare(barcodeSetup(design, line, **kind, *mode, profile, 1, 1),
-                                      profile, PitchTable(profile));
+    if (Status room =
+            barcode.prepare(barcodeSetup(design, line, *kind->barcode, *mode, profile, 1, 1),
+                            profile, PitchTable(profile));
         !room)
         return room;
     if (merged) return {};
@@ -234,7 +236,7 @@ Status checkBarcodeLine(const LabelDesign& design, int line, const PrinterProfil
     if (!data) return fail(data.reason());
     if (Status s = barcode.check(*data); !s) return s;
     // A check digit typed once is wrong for the next serial number.
-    const Symbology sym = kind->value().symbology;
+    const Symbology sym = kind->barcode->symbology;
     const bool checkDigitGiven = (sym == Symbology::Ean13 && data->size() == 13) ||
                                  (sym == Symbology::Ean8 && data->size() == 8) ||
                                  (sym == Symbology::UpcA && data->size() == 12);
@@ -284,13 +286,13 @@ std::vector<HeightNote> barcodeHeightNotes(const LabelDesign& design,
     const int last = std::clamp<int>(design.lineCount, 0, kLabelSlots);
     for (int n = 1; n <= last; ++n) {
         const LabelLine& l = design.line(n);
-        auto kind = readBarcodeKind(l.styles.field());
-        if (!kind || !*kind || !checkBarcodeLine(design, n, profile)) continue;
+        auto kind = lineKindOf(design, n);
+        if (!kind || !kind->barcode || !checkBarcodeLine(design, n, profile)) continue;
         const bool merged = merge.directiveLine > 0 && n >= merge.directiveLine &&
                             n < merge.directiveLine + std::max(1, merge.linesPerRecord);
         if (l.text.empty() && !merged) continue;
         BarcodeLine barcode;
-        const BarcodeSetup setup = barcodeSetup(design, n, **kind, *mode, profile, 1, 1);
+        const BarcodeSetup setup = barcodeSetup(design, n, *kind->barcode, *mode, profile, 1, 1);
         if (!barcode.prepare(setup, profile, PitchTable(profile))) continue;
         int modules = 0;
         if (!merged) {
@@ -299,7 +301,8 @@ std::vector<HeightNote> barcodeHeightNotes(const LabelDesign& design,
             auto data = barcodeData(l.text, serial);
             if (data && barcode.check(*data)) modules = barcode.checkedWidth();
         }
-        const double want = nominalHeight(kind->value().symbology, barcode.moduleInches(), modules);
+        const double want =
+            nominalHeight(kind->barcode->symbology, barcode.moduleInches(), modules);
         const double have = barcode.barInches();
         if (want <= have + 1e-9) continue;
         const int lastLine = setup.block.first + setup.block.lines - 1;
@@ -307,7 +310,7 @@ std::vector<HeightNote> barcodeHeightNotes(const LabelDesign& design,
             setup.sixth[static_cast<std::size_t>(lastLine - 1)] ? 1.0 / 6 : 1.0 / 8;
         const auto more = static_cast<long>(std::ceil((want - have) / lineInches - 1e-9));
         notes.push_back({n, "Line " + std::to_string(n) + ": the " +
-                                std::string(symbologyName(kind->value().symbology)) +
+                                std::string(symbologyName(kind->barcode->symbology)) +
                                 "'s bars are " + millimetres(have) + " tall, under the " +
                                 millimetres(want) + " its size asks; " + std::to_string(more) +
                                 (more == 1 ? " more empty line" : " more empty lines") +

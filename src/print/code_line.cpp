@@ -1,6 +1,5 @@
 #include "print/code_line.h"
 
-#include "label/line_kind.h"
 #include "print/row_layout.h"
 #include "profile/printer_profile.h"
 #include "textio/ascii.h"
@@ -46,25 +45,6 @@ double smallestWidth(CodeKind kind, const CodeGraphics& g) {
 
 } // namespace
 
-std::optional<CodeSpec> readCodeSpec(std::string_view styles) {
-    std::optional<CodeSpec> spec;
-    int level = 1; // M
-    bool right = false;
-    for (char c : kindPart(styles)) {
-        if (c == 'Y' || c == 'Z') {
-            spec = CodeSpec{};
-            spec->kind = c == 'Y' ? CodeKind::qr : CodeKind::dataMatrix;
-        }
-        if (c == '+') ++level;
-        if (c == '-') --level;
-        if (c == '>') right = true;
-    }
-    if (!spec) return spec;
-    spec->level = "LMQH"[std::clamp(level, 0, 3)];
-    spec->right = right;
-    return spec;
-}
-
 Result<std::string> codeData(std::string_view text, std::optional<WideInt> serial,
                              const PrinterProfile& profile) {
     std::string data(text);
@@ -97,7 +77,7 @@ int largestSymbol(CodeKind kind, const CodeGraphics& g, double labelHeight) {
     return best;
 }
 
-Status CodeRows::prepare(const CodeSpec& spec, int line, int lineCount,
+Status CodeRows::prepare(const MatrixKind& spec, int line, int lineCount,
                          const PrinterProfile& profile) {
     spec_ = spec;
     line_ = line;

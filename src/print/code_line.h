@@ -20,17 +20,6 @@ namespace tagwell {
 struct PrinterProfile;
 struct RowLayout;
 
-struct CodeSpec {
-    CodeKind kind = CodeKind::qr;
-    char level = 'M'; // QR: L, M, Q or H
-    bool right = false;
-};
-
-// The settings a style field gives: Y a QR code, Z a Data Matrix, each +
-// one level of error correction more than M and each - one less, > at the
-// right edge. None when the field names no 2D code.
-std::optional<CodeSpec> readCodeSpec(std::string_view styles);
-
 // A line's data: its text with the serial field written as the number
 // zero-padded to the field's width (the characters between the bars), the
 // blanks at either end removed, in UTF-8 from the printer's table. A
@@ -48,7 +37,7 @@ class CodeRows {
   public:
     // line: the code's line (1..lineCount). Fails when the printer prints
     // no bit images, or no symbol fits its label.
-    Status prepare(const CodeSpec& spec, int line, int lineCount, const PrinterProfile& profile);
+    Status prepare(const MatrixKind& spec, int line, int lineCount, const PrinterProfile& profile);
     // Inches the symbol takes from each label, quiet zones included: the
     // text lines have what is left.
     double room() const { return room_; }
@@ -67,7 +56,7 @@ class CodeRows {
     // The top of the symbols' dark modules, in ESC J units from the row's top.
     int symbolTop(int largest) const;
 
-    CodeSpec spec_;
+    MatrixKind spec_;
     int line_ = 0;
     int lineCount_ = 0;
     const PrinterProfile* profile_ = nullptr;

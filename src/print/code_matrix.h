@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "label/line_kind.h"
 
 #include <cstdint>
 #include <string>
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace tagwell {
-
-enum class CodeKind { qr, dataMatrix };
 
 struct ModuleMatrix {
     CodeKind kind = CodeKind::qr;

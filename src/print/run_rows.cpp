@@ -18,7 +18,8 @@ RunRows::RunRows(LabelDesign& design, PrintRun& run, const PrinterProfile& profi
                  std::optional<MergeFile>& mergeFile, const SerialShift& serialShift)
     : design_(design), run_(run), profile_(profile), mergeFile_(mergeFile),
       serialShift_(serialShift), table_(profile),
-      recordsAcross_(run.merge.recordsAcross && mergeFile.has_value()), encoder_(profile) {}
+      recordsAcross_(run.merge.recordsAcross && mergeFile.has_value()),
+      kindFault_(designKindFault(design)), encoder_(profile) {}
 
 bool RunRows::next() {
     if (ended_) return false;
@@ -181,12 +182,9 @@ void RunRows::prepareBarcodes(std::size_t count) {
     if (barcodes_.empty()) {
         barcodes_.resize(count);
         for (std::size_t k = 0; k < count; ++k) {
-            auto kind = readBarcodeKind(design_.lines[k].styles.field());
-            if (!kind)
-                barcodes_[k].kindStatus = fail(kind.reason());
-            else
-                barcodes_[k].kind = *kind;
-            anyBarcode_ = anyBarcode_ || !kind || *kind;
+            auto kind = lineKindOf(design_, static_cast<int>(k) + 1);
+            if (kind) barcodes_[k].kind = kind->barcode;
+            anyBarcode_ = anyBarcode_ || barcodes_[k].kind;
         }
     }
     if (!anyBarcode_) return;
@@ -195,13 +193,8 @@ void RunRows::prepareBarcodes(std::size_t count) {
     for (std::size_t k = 0; k < count; ++k) {
         BarcodeSlot& slot = barcodes_[k];
         // A line with no text prints nothing, whatever its kind.
-        if (slot.covered || (!slot.kind && slot.kindStatus) || design_.lines[k].text.empty())
-            continue;
+        if (slot.covered || !slot.kind || design_.lines[k].text.empty()) continue;
         slot.active = true;
-        if (!slot.kindStatus) {
-            slot.status = slot.kindStatus;
-            continue;
-        }
         if (!mode_) mode_ = bitImageMode(profile_);
         if (!*mode_) {
             slot.status = fail("barcodes cannot print: " + mode_->reason());
@@ -258,11 +251,11 @@ LineFault RunRows::checkRow() const {
 // The first line whose style field names a 2D code carries it; the text
 // lines get what the symbol leaves of every label.
 void RunRows::prepareCode(std::size_t count) {
-    for (std::size_t k = 0; k < count && !code_; ++k) {
-        auto spec = readCodeSpec(design_.lines[k].styles.field());
-        if (!spec) continue;
+    const int line = codeLineOf(design_);
+    if (line > 0 && static_cast<std::size_t>(line) <= count) {
+        auto kind = readLineKind(design_.line(line).styles.field());
         code_.emplace();
-        codeStatus_ = code_->prepare(*spec, static_cast<int>(k) + 1, design_.lineCount, profile_);
+        codeStatus_ = code_->prepare(*kind->code, line, design_.lineCount, profile_);
         // Each symbol at its label's place on the stock, whatever the pitches.
         for (int j = 0; j < kMaxAcross; ++j)
             labelLeft_.push_back(profile_.stock.labelLeft(j));
@@ -348,6 +341,8 @@ LineFault RunRows::layOut(RowLayout& out) const {
     out = RowLayout{};
     out.labels = labels();
     out.rowSixths = profile_.stock.rowSixths;
+    // A line whose kind is refused refuses every row.
+    if (kindFault_.line) return {kindFault_.line, kindFault_.reason};
     if (recordsAcross_ || run_.across > 2 || code_) {
         // The barcode's bit images know one or two copies of one record.
         if (LineFault fault = acrossBarcodeFault(design_, run_); fault.line) return fault;
@@ -535,14 +530,11 @@ LineFault acrossBarcodeFault(const LabelDesign& design, const PrintRun& run) {
     const bool records = run.merge.recordsAcross && run.merge.directiveLine > 0;
     // The symbol's bands carry one record a label, and its rows print the
     // other lines as text: a barcode beside it would print as its digits.
-    int codeLine = 0, barcodeLine = 0;
+    const int codeLine = codeLineOf(design);
+    int barcodeLine = 0;
     for (int n = 1; n <= std::clamp<int>(design.lineCount, 0, kLabelSlots); ++n) {
-        if (readCodeSpec(design.line(n).styles.field())) {
-            if (!codeLine) codeLine = n;
-            continue;
-        }
-        auto kind = readBarcodeKind(design.line(n).styles.field());
-        if (!barcodeLine && kind && *kind && !design.line(n).text.empty()) barcodeLine = n;
+        auto kind = readLineKind(design.line(n).styles.field());
+        if (!barcodeLine && kind && kind->barcode && !design.line(n).text.empty()) barcodeLine = n;
     }
     if (codeLine && records)
         return {codeLine,
@@ -566,10 +558,11 @@ LineFault prescanBarcodes(LabelDesign design, PrintRun run, const PrinterProfile
                           std::optional<MergeFile> merge, const SerialShift& serialShift) {
     bool any = false;
     for (int n = 1; n <= std::clamp<int>(design.lineCount, 0, kLabelSlots); ++n) {
-        auto kind = readBarcodeKind(design.line(n).styles.field());
-        any = any || !kind || *kind || readCodeSpec(design.line(n).styles.field());
+        auto kind = readLineKind(design.line(n).styles.field());
+        any = any || !kind || !kind->text();
     }
     if (!any) return {};
+    if (KindFault fault = designKindFault(design); fault.line) return {fault.line, fault.reason};
     if (LineFault fault = acrossBarcodeFault(design, run); fault.line) return fault;
     if (LineFault fault = checkDesignBarcodes(design, profile); fault.line) return fault;
     const bool merged = run.merge.directiveLine > 0;

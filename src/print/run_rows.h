@@ -6,6 +6,7 @@
 #include "base/result.h"
 #include "label/barcode_kind.h"
 #include "label/label_design.h"
+#include "label/line_kind.h"
 #include "print/barcode_line.h"
 #include "print/code_line.h"
 #include "print/compose.h"
@@ -136,6 +137,7 @@ class RunRows {
     // at [j][k]), how many labels are filled, and how many labels of the
     // current record are still to come.
     bool recordsAcross_ = false;
+    KindFault kindFault_; // the first line whose kind is refused
     std::vector<std::vector<std::string>> slots_;
     int filled_ = 0;
     long pending_ = 0;
@@ -143,7 +145,6 @@ class RunRows {
     // Per line: the barcode it prints, or that it lies under one's bars.
     struct BarcodeSlot {
         std::optional<BarcodeKind> kind;
-        Status kindStatus; // two kinds named
         bool active = false;
         bool covered = false;
         Status status;

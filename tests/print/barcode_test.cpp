@@ -1,5 +1,6 @@
 #include "label/barcode_kind.h"
 #include "label/label_design.h"
+#include "label/line_kind.h"
 #include "print/barcode_line.h"
 #include "print/barcode_symbol.h"
 #include "print/escp_encoder.h"
@@ -25,33 +26,6 @@ const std::filesystem::path kExamples = std::filesystem::path(TAGWELL_SOURCE_DIR
 
 PrinterProfile bundled(const char* name) {
     return loadPrinterProfile(kExamples / name);
-}
-
-TEST(BarcodeKind, StyleFieldNamesTheSymbologyAndTheText) {
-    struct Case {
-        const char* styles;
-        std::optional<BarcodeKind> kind;
-    } cases[] = {
-        {"", std::nullopt},
-        {"AB", std::nullopt},
-        {"_", std::nullopt}, // the text mark alone is no barcode
-        {"#", BarcodeKind{Symbology::Code128, false}},
-        {"A#_", BarcodeKind{Symbology::Code128, true}},
-        {"_*", BarcodeKind{Symbology::Code39, true}},
-        {"3", BarcodeKind{Symbology::Ean13, false}},
-        {"8B", BarcodeKind{Symbology::Ean8, false}},
-        {"U", BarcodeKind{Symbology::UpcA, false}},
-        {"2", BarcodeKind{Symbology::Interleaved2of5, false}},
-        {"##", BarcodeKind{Symbology::Code128, false}},
-    };
-    for (const Case& c : cases) {
-        auto kind = readBarcodeKind(c.styles);
-        ASSERT_TRUE(kind.ok()) << c.styles;
-        EXPECT_EQ(*kind, c.kind) << c.styles;
-    }
-    auto two = readBarcodeKind("#*");
-    ASSERT_FALSE(two.ok());
-    EXPECT_EQ(two.reason(), "two barcode kinds, \"#\" and \"*\"");
 }
 
 TEST(BarcodeData, SerialFieldIsZeroPaddedToItsWidthAndNeverCut) {
@@ -407,7 +381,7 @@ TEST(BarcodeLine, EveryRowPrintsAsIfItWereTheFirst) {
                 SCOPED_TRACE(std::string(file) + ", centred " + centre + ", " + styles);
                 LabelDesign d = barcodeLabel(6, 2, 2, styles);
                 d.line(2).center = centre;
-                BarcodeKind kind = **readBarcodeKind(styles);
+                BarcodeKind kind = *readLineKind(styles)->barcode;
                 auto made = [&] {
                     BarcodeLine line;
                     EXPECT_TRUE(line.prepare(barcodeSetup(d, 2, kind, mode, profile, 2, 2), profile,

@@ -1,4 +1,5 @@
 // The text lines beside a 2D code, and the code line's settings and data.
+#include "label/line_kind.h"
 #include "print/code_line.h"
 #include "print/run_rows.h"
 #include "profile/printer_profile.h"
@@ -64,28 +65,6 @@ TEST(CodeLine, TextLinesTakeTheRoomTheSymbolLeaves) {
         EXPECT_EQ(firstLine(c.line, c.styles), c.bytes) << c.what;
 }
 
-TEST(CodeLine, StyleFieldSettings) {
-    struct Case {
-        const char* styles;
-        CodeKind kind;
-        char level;
-        bool right;
-    } cases[] = {{"Y", CodeKind::qr, 'M', false},
-                 {"AY-", CodeKind::qr, 'L', false},
-                 {"Y+", CodeKind::qr, 'Q', false},
-                 {"BY++>", CodeKind::qr, 'H', true},
-                 {"Z>", CodeKind::dataMatrix, 'M', true}};
-    for (const Case& c : cases) {
-        auto spec = readCodeSpec(c.styles);
-        ASSERT_TRUE(spec) << c.styles;
-        EXPECT_EQ(spec->kind, c.kind) << c.styles;
-        EXPECT_EQ(spec->level, c.level) << c.styles;
-        EXPECT_EQ(spec->right, c.right) << c.styles;
-    }
-    EXPECT_FALSE(readCodeSpec("AB"));
-    EXPECT_FALSE(readCodeSpec("+>")) << "a level without a code is no code";
-}
-
 TEST(CodeLine, DataZeroPaddedAndConvertedOrRefused) {
     const PrinterProfile p = fx();
     EXPECT_EQ(*codeData("  https://x.example/|0001|  ", 7, p), "https://x.example/0007");
@@ -149,6 +128,43 @@ TEST(CodeLine, RecordsAcrossAndABarcodeBesideAreRefused) {
     EXPECT_EQ(rows.fault().line, 1);
     d.line(1).styles = "";
     EXPECT_EQ(prescanBarcodes(d, run, fx(), std::nullopt, {}).line, 0);
+}
+
+// A conflict of kinds refuses the run at its line, before anything is sent
+// and in the print loop, with the kind reader's reason.
+TEST(CodeLine, KindConflictsRefuseTheRunAtTheirLine) {
+    struct Case {
+        const char* line2;
+        const char* line4;
+        int refused; // 0: prints
+    } cases[] = {
+        {"Y", "", 0},  {"YZ", "", 2}, {"#Y", "", 2},  {"Y", "Z", 4},
+        {"Y", "Y", 4}, {"Y_", "", 2}, {"+", "_>", 0},
+    };
+    const PrinterProfile profile = fx();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line2) + " / " + c.line4);
+        LabelDesign d;
+        d.lineCount = 5;
+        for (int n = 1; n <= 5; ++n)
+            d.line(n) = {"1", "N", "", "TAG"};
+        d.line(2).styles = c.line2;
+        d.line(4).styles = c.line4;
+        PrintRun run;
+        run.labelCount = 1;
+        const LineFault fault = prescanBarcodes(d, run, profile, std::nullopt, {});
+        EXPECT_EQ(fault.line, c.refused);
+        std::optional<MergeFile> none;
+        RunRows rows(d, run, profile, none, {});
+        ASSERT_TRUE(rows.next());
+        std::string out;
+        EXPECT_EQ(rows.append(out), c.refused == 0);
+        EXPECT_EQ(rows.fault().line, c.refused);
+        if (c.refused) {
+            EXPECT_EQ(rows.fault().reason, fault.reason);
+            EXPECT_EQ(fault.reason, lineKindOf(d, c.refused).reason());
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // round dots and decoded with zbar: what a scanner would read, for every
 // symbology on every bundled profile that prints graphics.
 #include "decode_support.h"
+#include "label/line_kind.h"
 #include "print/barcode_line.h"
 #include "print/merge_source.h"
 #include "print/run_rows.h"
@@ -124,8 +125,8 @@ std::string strikeFault(const std::string& s, const BitImageMode& mode) {
 
 Symbology symbologyOf(const LabelDesign& d) {
     for (int n = 1; n <= d.lineCount; ++n)
-        if (auto kind = readBarcodeKind(d.line(n).styles.field()); kind && *kind)
-            return (*kind)->symbology;
+        if (auto kind = readLineKind(d.line(n).styles.field()); kind && kind->barcode)
+            return kind->barcode->symbology;
     return Symbology::Code128;
 }
 

@@ -1,6 +1,7 @@
 // Labels with a 2D code beside their text, as a run prints them: the stream
 // read back into a picture and every label's code decoded.
 #include "decode_support.h"
+#include "label/line_kind.h"
 #include "print/code_line.h"
 #include "print/merge_source.h"
 #include "print/run_rows.h"
@@ -32,10 +33,9 @@ std::string join(const std::vector<std::string>& faults) {
 // The place of every symbol of the picture on its label: quiet zone, 1/16
 // inch of label beyond it across, centred up and down. The faults, joined.
 std::string codeMargins(const RenderedPicture& pic, const LabelDesign& d, const PrinterProfile& p) {
-    std::optional<CodeSpec> spec;
-    for (int n = 1; n <= d.lineCount && !spec; ++n)
-        spec = readCodeSpec(d.line(n).styles.field());
-    if (!spec) return "no 2D code in the design";
+    const int line = codeLineOf(d);
+    if (line == 0) return "no 2D code in the design";
+    const std::optional<MatrixKind> spec = readLineKind(d.line(line).styles.field())->code;
     const CodeGraphics g = *codeGraphicsFor(p);
     const int quiet = spec->kind == CodeKind::qr ? 4 : 1; // the standards'
     std::string faults;
