@@ -476,6 +476,9 @@ TEST(PrintE2E, AKeyStopsTheScreensRunMidwayAndTheBytesMatchTagwellPrint) {
     ASSERT_TRUE(t.waitForText("<1> Continue  <2> Abort ?")) << t.screenText();
     EXPECT_LT(size(), whole.size()) << "the question came only at the end";
     t.type("1\r");
+    // The rest of the run at the slow printer's pace: on a loaded machine it
+    // takes longer than the screens' usual patience.
+    ASSERT_TRUE(t.waitUntil([&] { return size() >= whole.size(); }, 40s)) << size();
     ASSERT_NO_FATAL_FAILURE(quitAtMenu(t));
     const std::string out = printer.stop();
     EXPECT_TRUE(out == whole) << out.size() << " of " << whole.size();
