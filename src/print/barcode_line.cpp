@@ -152,9 +152,9 @@ Status BarcodeLine::layOut(std::string_view left, const std::optional<std::strin
         mark.labelStart = j == 0 ? 0 : rightStart_;
         mark.left = mark.labelStart + symbolLeft(mark.modules);
     }
-    out.textUnder.reset();
+    if (!text_) out.textUnder.reset();
     if (text_) {
-        out.textUnder.emplace();
+        if (!out.textUnder) out.textUnder.emplace();
         layText(*out.textUnder, out.symbols[0], right ? &out.symbols[1] : nullptr);
         out.textUnder->line = last;
         out.textUnder->sixth = out.lastSixth;
@@ -172,11 +172,12 @@ void BarcodeLine::layText(TextLine& out, const BarcodeMark& left, const BarcodeM
     out.cpi = table_.cpi(pitch);
     out.styles = setup_.styles;
     out.field = table_.fieldSize(pitch, two ? 2 : 1);
-    out.runs.clear();
+    // Over the last row's runs, their memory kept.
+    out.runs.resize(right ? 2 : 1);
     const auto rightAt = static_cast<std::size_t>(table_.labelAt(pitch, 1));
     const double cpi = out.cpi;
     // Centred under its bars, within its label.
-    auto place = [&](const BarcodeMark& m, std::size_t labelStart) {
+    auto place = [&](const BarcodeMark& m, std::size_t labelStart, TextRun& run) {
         const std::string& t = m.modules.text;
         const int base = m.left - m.labelStart;
         const double bars = m.quietLeft + m.modules.width / 2.0;
@@ -184,10 +185,12 @@ void BarcodeLine::layText(TextLine& out, const BarcodeMark& left, const BarcodeM
         long at = std::lround(middle - static_cast<double>(t.size()) / 2);
         long room = static_cast<long>(width) - static_cast<long>(t.size());
         at = std::clamp(at, 0L, std::max(0L, room));
-        out.runs.push_back({m.label, labelStart + static_cast<std::size_t>(at), t});
+        run.label = m.label;
+        run.column = labelStart + static_cast<std::size_t>(at);
+        run.text.assign(t);
     };
-    place(left, 0);
-    if (right) place(*right, rightAt);
+    place(left, 0, out.runs[0]);
+    if (right) place(*right, rightAt, out.runs[1]);
 }
 
 BarcodeSetup barcodeSetup(const LabelDesign& design, int line, const BarcodeKind& kind,

@@ -134,12 +134,15 @@ LineShape::LineShape(const LabelLine& l, const LineRequest& request, const Print
         if (kStyleLetters.find(c) != std::string_view::npos) styles += c;
 }
 
-TextLine LineShape::empty() const {
-    TextLine out;
+void LineShape::layShape(TextLine& out) const {
     out.line = line;
     out.sixth = sixth;
+    out.pitch = 0;
+    out.cpi = 0;
+    out.refused = false;
     out.styles = styles;
-    return out;
+    out.field = 0;
+    out.top = 0;
 }
 
 void PreparedLine::prepare(std::string_view text, const LineShape& shape,
@@ -239,27 +242,30 @@ void writeSerialCharacters(std::size_t w, const WideInt& value, char* out) {
 
 void layLabelsLine(TextLine& out, const LineShape& shape, std::span<const std::string> texts,
                    long row, int across, const PitchTable& table, const SerialShift& serialShift) {
-    out = shape.empty();
+    shape.layShape(out);
     std::size_t longest = 0;
     for (const std::string& text : texts)
         longest = std::max(longest, text.size());
-    if (longest == 0) return;
     auto k = table.fit(shape.pitch, longest);
-    if (!k) {
-        out.refused = true;
+    if (longest == 0 || !k) {
+        out.refused = longest > 0;
+        out.runs.clear();
         return;
     }
     out.pitch = *k;
     out.cpi = table.cpi(*k);
     out.field = table.fieldSize(*k, across);
     const long width = table.charsPerLine(*k);
+    std::size_t used = 0;
     for (std::size_t j = 0; j < texts.size(); ++j) {
         std::string_view text = texts[j];
         if (text.empty()) continue;
         long start = shape.centred
                          ? std::max(1L, placementStart(width, static_cast<long>(text.size())))
                          : 1L;
-        TextRun run;
+        // The row before's runs, their strings' memory kept.
+        if (used == out.runs.size()) out.runs.emplace_back();
+        TextRun& run = out.runs[used++];
         run.label = static_cast<int>(j);
         run.column = static_cast<std::size_t>(table.labelAt(*k, static_cast<int>(j))) +
                      static_cast<std::size_t>(start - 1);
@@ -270,8 +276,8 @@ void layLabelsLine(TextLine& out, const LineShape& shape, std::span<const std::s
                                              static_cast<std::int64_t>(j));
             serialCharacters(bars->close - bars->open, value, &run.text[bars->open]);
         }
-        out.runs.push_back(std::move(run));
     }
+    out.runs.resize(used);
 }
 
 ComposedLine composeLabelLine(const LabelLine& line, const LineRequest& request,

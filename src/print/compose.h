@@ -80,8 +80,9 @@ struct LineShape {
     bool centred = false;
     bool sixth = false;
     std::string styles; // the style letters A..T of the line, as typed
-    // The line with no text, as a row lays it out.
-    TextLine empty() const;
+    // Everything of the line as a row lays it out with no text, but its
+    // runs (left to the caller, so that their memory serves again).
+    void layShape(TextLine& out) const;
 };
 
 // Where a run's serial numbers start when the command line says: the first

@@ -8,6 +8,39 @@
 
 namespace tagwell {
 
+// Fills a row's items in order, each from the one the row before left at
+// that place: their vectors and strings keep their memory, so that a row
+// like the last allocates nothing. Items past those filled go at the end.
+class RunRows::Items {
+  public:
+    explicit Items(RowLayout& out) : out_(out) {}
+    Items(const Items&) = delete;
+    Items& operator=(const Items&) = delete;
+    ~Items() { out_.items.resize(used_); }
+
+    TextLine& text() {
+        RowItem& item = next();
+        item.barcode.reset();
+        if (!item.text) item.text.emplace();
+        item.text->top = 0;
+        return *item.text;
+    }
+    BarcodeBlockLayout& barcode() {
+        RowItem& item = next();
+        item.text.reset();
+        if (!item.barcode) item.barcode.emplace();
+        return *item.barcode;
+    }
+
+  private:
+    RowItem& next() {
+        if (used_ == out_.items.size()) out_.items.emplace_back();
+        return out_.items[used_++];
+    }
+    RowLayout& out_;
+    std::size_t used_ = 0;
+};
+
 int rowsFor(long labelCount, int across) {
     across = std::max(across, 1);
     long rows = (labelCount + across - 1) / across;
@@ -264,13 +297,11 @@ void RunRows::prepareCode(std::size_t count) {
 }
 
 // The 2D code's row: every line but the code's as text beside the symbols.
-LineFault RunRows::layOutMatrix(RowLayout& out) const {
+LineFault RunRows::layOutMatrix(RowLayout& out, Items& items) const {
     out.mode = RunMode::matrix;
     for (std::size_t k = 0; k < lines_.size(); ++k)
         if (lines_[k].refused()) {
-            RowItem& item = out.items.emplace_back();
-            item.text.emplace();
-            lines_[k].layOut(row_, *item.text);
+            lines_[k].layOut(row_, items.text());
             out.refusedLine = static_cast<int>(k) + 1;
             return {};
         }
@@ -291,45 +322,40 @@ LineFault RunRows::layOutMatrix(RowLayout& out) const {
     double y = 0;
     for (std::size_t n = 1; n <= lines_.size(); ++n) {
         if (static_cast<int>(n) != code_->line()) {
-            RowItem& item = out.items.emplace_back();
-            item.text.emplace();
-            lines_[n - 1].layOut(row_, *item.text);
-            item.text->top = y;
+            TextLine& text = items.text();
+            lines_[n - 1].layOut(row_, text);
+            text.top = y;
         }
         y += profile_.stock.sixthLine(design_.lineCount, static_cast<int>(n)) ? 1.0 / 6 : 1.0 / 8;
     }
     return {};
 }
 
-void RunRows::layOutAcross(RowLayout& out) const {
-    std::vector<std::string> texts(slots_.size());
+void RunRows::layOutAcross(RowLayout& out, Items& items) const {
+    texts_.resize(slots_.size());
     for (std::size_t k = 0; k < shapes_.size(); ++k) {
         for (std::size_t j = 0; j < slots_.size(); ++j)
-            texts[j] = slots_[j][k];
-        RowItem& item = out.items.emplace_back();
-        item.text.emplace();
-        layLabelsLine(*item.text, shapes_[k], texts, row_, run_.across, table_, serialShift_);
-        if (item.text->refused) {
+            texts_[j] = slots_[j][k];
+        TextLine& text = items.text();
+        layLabelsLine(text, shapes_[k], texts_, row_, run_.across, table_, serialShift_);
+        if (text.refused) {
             out.refusedLine = static_cast<int>(k) + 1;
             return;
         }
     }
 }
 
-LineFault RunRows::layOutPlain(RowLayout& out) const {
+LineFault RunRows::layOutPlain(RowLayout& out, Items& items) const {
     for (std::size_t k = 0; k < lines_.size(); ++k) {
         if (anyBarcode_ && (barcodes_[k].covered || barcodes_[k].active)) {
             if (barcodes_[k].covered) continue;
-            RowItem& item = out.items.emplace_back();
-            item.barcode.emplace();
-            if (Status s = barcodeRow(k, &*item.barcode); !s)
+            if (Status s = barcodeRow(k, &items.barcode()); !s)
                 return {static_cast<int>(k) + 1, s.reason()};
             continue;
         }
-        RowItem& item = out.items.emplace_back();
-        item.text.emplace();
-        lines_[k].layOut(row_, *item.text);
-        if (item.text->refused) {
+        TextLine& text = items.text();
+        lines_[k].layOut(row_, text);
+        if (text.refused) {
             out.refusedLine = static_cast<int>(k) + 1;
             break;
         }
@@ -338,9 +364,15 @@ LineFault RunRows::layOutPlain(RowLayout& out) const {
 }
 
 LineFault RunRows::layOut(RowLayout& out) const {
-    out = RowLayout{};
+    // Filled over the last row's layout, so that its memory serves again.
+    Items items(out);
+    out.mode = RunMode::plain;
     out.labels = labels();
+    out.matrixLine = 0;
+    out.matrices.clear();
+    out.matrixTop = 0;
     out.rowSixths = profile_.stock.rowSixths;
+    out.refusedLine = 0;
     // A line whose kind is refused refuses every row.
     if (kindFault_.line) return {kindFault_.line, kindFault_.reason};
     if (recordsAcross_ || run_.across > 2 || code_) {
@@ -349,11 +381,11 @@ LineFault RunRows::layOut(RowLayout& out) const {
     }
     if (recordsAcross_) {
         out.mode = RunMode::recordsAcross;
-        layOutAcross(out);
+        layOutAcross(out, items);
         return {};
     }
-    if (code_) return layOutMatrix(out);
-    return layOutPlain(out);
+    if (code_) return layOutMatrix(out, items);
+    return layOutPlain(out, items);
 }
 
 bool RunRows::append(std::string& out) {

@@ -96,9 +96,10 @@ class RunRows {
     bool startPass();
     void prepare();
     void prepareCode(std::size_t count);
-    LineFault layOutMatrix(RowLayout& out) const;
-    LineFault layOutPlain(RowLayout& out) const;
-    void layOutAcross(RowLayout& out) const;
+    class Items;
+    LineFault layOutMatrix(RowLayout& out, Items& items) const;
+    LineFault layOutPlain(RowLayout& out, Items& items) const;
+    void layOutAcross(RowLayout& out, Items& items) const;
     void prepareLine(std::size_t k);
     void makeShapes();
     // Records across: fills the labels of the next row; false at the end.
@@ -139,6 +140,7 @@ class RunRows {
     bool recordsAcross_ = false;
     KindFault kindFault_; // the first line whose kind is refused
     std::vector<std::vector<std::string>> slots_;
+    mutable std::vector<std::string> texts_; // a line of each label, as layOut gathers them
     int filled_ = 0;
     long pending_ = 0;
 

@@ -2,10 +2,12 @@
 
 #include "print/merge_reader.h"
 #include "print/merge_source.h"
+#include "profile/printer_profile.h"
 #include "sample_profile.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,65 @@ TEST(RunRows, RowsAndPassesOfARun) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(steps(c.line1, c.records, c.count, c.across), c.want) << c.what;
+}
+
+// A row laid out over the layout of the row before (as append does, so
+// that its memory serves again) prints as the same row laid out afresh:
+// whatever the records change (a barcode line empty in one record, texts
+// of other lengths, a row of records across part-filled), nothing of the
+// row before stays behind.
+TEST(RunRows, ARowLaidOutOverTheLastIsTheRowLaidOutAfresh) {
+    const PrinterProfile fx = loadPrinterProfile(std::filesystem::path(TAGWELL_SOURCE_DIR) /
+                                                 "examples" / "epson-fx-9pin.cfg");
+    struct Case {
+        const char* what;
+        std::vector<LabelLine> lines;
+        std::string records;
+        int count, across;
+    } cases[] = {
+        {"a barcode from the records, two across",
+         {{"1", "N", "#_", "%F=N %L=2"}, {"1", "Y", "", ""}, {"1", "Y", "", "|0001|"}},
+         "AB12\r\nx\r\n\r\nlonger text\r\nC\r\n\r\nLONGER-DATA-42\r\nz\r\n",
+         1,
+         2},
+        {"records across, the last row part-filled",
+         {{"1", "Y", "", "%F=N %L=1 %A"}, {"2", "N", "B", "No. |01|"}},
+         "Ann\r\nBo\r\nCyrus Long\r\n\r\nDee\r\n",
+         1,
+         3},
+        {"a 2D code beside the records",
+         {{"1", "N", "Y", "ID-|0001|"}, {"1", "Y", "", "%F=N %L=1"}, {"1", "Y", "", "end"}},
+         "first\r\n\r\na longer record\r\n",
+         2,
+         2},
+    };
+    for (const Case& c : cases) {
+        LabelDesign design;
+        design.lineCount = static_cast<std::int16_t>(c.lines.size());
+        for (std::size_t n = 0; n < c.lines.size(); ++n)
+            design.line(static_cast<int>(n) + 1) = c.lines[n];
+        PrintRun run;
+        run.labelCount = static_cast<std::int16_t>(c.count);
+        run.across = c.across;
+        run.merge = findMergeDirective(design);
+        std::optional<MergeFile> merge = MergeFile::fromText(c.records, MergeFormat::Lines);
+        RunRows rows(design, run, fx, merge);
+        EscpEncoder overEncoder(fx), afreshEncoder(fx);
+        RowLayout over;
+        int count = 0;
+        while (rows.next()) {
+            RowLayout afresh;
+            const LineFault a = rows.layOut(over), b = rows.layOut(afresh);
+            EXPECT_EQ(a.line, b.line) << c.what << ", row " << rows.runRow();
+            std::string overBytes, afreshBytes;
+            overEncoder.row(over, overBytes);
+            afreshEncoder.row(afresh, afreshBytes);
+            EXPECT_EQ(overBytes, afreshBytes) << c.what << ", row " << rows.runRow();
+            EXPECT_EQ(over.items.size(), afresh.items.size()) << c.what;
+            ++count;
+        }
+        EXPECT_GE(count, 2) << c.what;
+    }
 }
 
 } // namespace
