@@ -280,10 +280,12 @@ TEST(PrintE2E, AHugeLineCountIsHeldToTheLabel) {
 TEST(PrintE2E, StandardInputIsKeptInTmpdir) {
     PrintWorkspace ws;
     std::filesystem::create_directory(ws.path() / "tmp");
+    // Standard input stays open until its file is seen: no fixed pause to miss it.
     Ran run = shell(ws,
-                    "{ cat NAMES.TXT; sleep 1; } | \"$TAGWELL\" print ASSET --merge - --quiet "
-                    "/OUT=out.prn & sleep 0.5; ls -l /proc/$!/fd "
-                    ">&2; wait",
+                    "mkfifo in; \"$TAGWELL\" print ASSET --merge - --quiet /OUT=out.prn <in & "
+                    "exec 3>in; cat NAMES.TXT >&3; for i in $(seq 300); do "
+                    "ls -l /proc/$!/fd 2>/dev/null | grep -q \"$TMPDIR\" && break; sleep 0.1; "
+                    "done; ls -l /proc/$!/fd >&2; exec 3>&-; wait $!",
                     {{"TMPDIR", (ws.path() / "tmp").string()}});
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.err.find((ws.path() / "tmp").string()), std::string::npos) << run.err;

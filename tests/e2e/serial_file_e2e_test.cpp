@@ -244,7 +244,12 @@ TEST(SerialFileE2E, ARunThatFailsLeavesNoNumberForTheNextToPrintAgain) {
                  ::open((ws.path() / "printer").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
              ::fcntl(reader, F_SETPIPE_SZ, 4096);
              Ran run = shell(ws, "\"$TAGWELL\" print ASSET --count 500 --serial-file asset.next "
-                                 "--quiet /OUT=printer & sleep 1; kill -9 $!; wait");
+                                 "--quiet /OUT=printer & "
+                                 // killed once it waits on the full pipe (write, poll,
+                                 // select), however long the start took
+                                 "for i in $(seq 300); do case $(cut -d' ' -f1 "
+                                 "/proc/$!/syscall 2>/dev/null) in 1|7|23|270|271) break;; "
+                                 "esac; sleep 0.1; done; kill -9 $!; wait");
              std::string got;
              char buf[65536];
              for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;)
