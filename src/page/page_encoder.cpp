@@ -6,8 +6,7 @@
 
 namespace tagwell {
 
-PageEncoder::PageEncoder(const PrinterProfile& profile, const PageStock& stock,
-                         PageCanvas& canvas)
+PageEncoder::PageEncoder(const PrinterProfile& profile, const PageStock& stock, PageCanvas& canvas)
     : profile_(profile), stock_(stock), looks_(StyleLooks::fromProfile(profile)), table_(profile),
       canvas_(canvas) {
     if (auto mode = bitImageMode(profile)) head_ = *mode;
@@ -20,19 +19,21 @@ Status PageEncoder::row(const RowLayout& row) {
         rowOnPage_ = 0;
     }
     const double rowTop = stock_.topMargin + rowOnPage_ * (stock_.labelHeight + stock_.gapDown);
-    double next = 0; // the top of the line after the last one drawn
+    // Each line's top from the row's: as the layout gives it, or (where it
+    // gives none) below the lines before it, each 1/6 or 1/8 inch.
+    double next = 0;
+    auto topOf = [&](const TextLine& line) {
+        const double top = line.top > 0 ? line.top : next;
+        next = top + (line.sixth ? 1 / 6.0 : 1 / 8.0);
+        return top;
+    };
     for (const RowItem& item : row.items) {
-        if (item.text) {
-            drawText(*item.text, rowTop, row.labels);
-            next = item.text->top + (item.text->sixth ? 1 / 6.0 : 1 / 8.0);
-        }
+        if (item.text) drawText(*item.text, rowTop + topOf(*item.text), row.labels);
         if (item.barcode) {
             drawBarcodes(*item.barcode, rowTop + next);
-            if (item.barcode->textUnder) {
-                drawText(*item.barcode->textUnder, rowTop, row.labels);
-                next = item.barcode->textUnder->top +
-                       (item.barcode->textUnder->sixth ? 1 / 6.0 : 1 / 8.0);
-            }
+            if (item.barcode->textUnder)
+                drawText(*item.barcode->textUnder, rowTop + topOf(*item.barcode->textUnder),
+                         row.labels);
         }
     }
     drawMatrices(row, rowTop);
@@ -46,7 +47,7 @@ Status PageEncoder::endPage() {
     return canvas_.endPage();
 }
 
-void PageEncoder::drawText(const TextLine& line, double rowTop, int labels) {
+void PageEncoder::drawText(const TextLine& line, double top, int labels) {
     if (line.pitch < 1 || line.runs.empty()) return;
     // The row's field as the character printer gets it: later runs over
     // earlier ones, nothing past its end.
@@ -71,7 +72,7 @@ void PageEncoder::drawText(const TextLine& line, double rowTop, int labels) {
         if (j >= across && field_.find_first_not_of(' ', begin) >= end) continue;
         PageText text;
         text.x = labelLeft(j);
-        text.y = rowTop + line.top;
+        text.y = top;
         text.cpi = line.cpi;
         text.lineHeight = line.sixth ? 1 / 6.0 : 1 / 8.0;
         text.look = look;

@@ -33,7 +33,7 @@ class PageEncoder {
     int pages() const { return canvas_.pages() + (open_ ? 1 : 0); }
 
   private:
-    void drawText(const TextLine& line, double rowTop, int labels);
+    void drawText(const TextLine& line, double top, int labels);
     void drawBarcodes(const BarcodeBlockLayout& block, double top);
     void drawMatrices(const RowLayout& row, double rowTop);
     double labelLeft(int label) const {
