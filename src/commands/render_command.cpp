@@ -2,9 +2,11 @@
 
 #include "commands/batch_print.h"
 #include "commands/cli_checks.h"
+#include "commands/page_preview.h"
 #include "commands/print_command.h"
 #include "label/line_geometry.h"
 #include "label/line_kind.h"
+#include "page/page_stock.h"
 #include "print/code_line.h"
 #include "print/replaced_chars.h"
 #include "print/run_rows.h"
@@ -354,6 +356,16 @@ int runPreview(BatchOptions batch, PictureOptions o) {
     }
     RunInputs& in = *loaded;
     std::cerr << profileWarnings(in.profile, me) << runWarnings(in, me);
+    // A page printer's pages come from the drawing of its PDF.
+    std::optional<PageStock> pages;
+    try {
+        pages = PageStock::fromProfile(in.profile);
+    } catch (const ProfileError& e) {
+        std::cerr << me << e.what() << '\n';
+        return 1;
+    }
+    if (pages)
+        return runPagePreview(in, *pages, {o.output, o.rows, o.dpi, o.quiet, batch.fromRow}, me);
     auto glyphs = loadProfileGlyphs(in.profile);
     if (!glyphs) {
         std::cerr << me << glyphs.reason() << '\n';

@@ -17,6 +17,12 @@ Status PageEncoder::row(const RowLayout& row) {
         canvas_.beginPage(stock_.pageWidth, stock_.pageHeight);
         open_ = true;
         rowOnPage_ = 0;
+        // The labels' edges, where the canvas draws them (a preview).
+        for (int r = 0; r < stock_.down; ++r)
+            for (int j = 0; j < stock_.across; ++j) {
+                const PagePoint corner = stock_.labelCorner(r, j);
+                canvas_.outline({corner.x, corner.y, stock_.labelWidth, stock_.labelHeight});
+            }
     }
     const double rowTop = stock_.topMargin + rowOnPage_ * (stock_.labelHeight + stock_.gapDown);
     // Each line's top from the row's: as the layout gives it, or (where it

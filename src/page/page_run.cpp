@@ -33,23 +33,17 @@ std::string pageRunTitle(const std::string& title, std::optional<long> pages) {
     return title + ", " + std::to_string(*pages) + (*pages == 1 ? " page" : " pages");
 }
 
-PageRunEnd composePages(RunRows& rows, const PrinterProfile& profile, const PageStock& stock,
-                        const std::string& title, long fromRow, std::string& out,
-                        const std::function<bool(const RunRows&)>& rowDone) {
+PageRunEnd drawPages(RunRows& rows, const PrinterProfile& profile, const PageStock& stock,
+                     PageCanvas& canvas, long fromRow,
+                     const std::function<bool(const RunRows&)>& rowDone) {
     PageRunEnd result;
     auto stopped = [&](Status why) {
         result.end = RunEnd::Stopped;
         result.drawn = std::move(why);
+        result.pages = canvas.pages();
         return result;
     };
-    auto canvas = PageCanvas::pdf(
-        [&out](std::string_view bytes) {
-            out += bytes;
-            return Status{};
-        },
-        *profile.charTable, title);
-    if (!canvas) return stopped(fail(canvas.reason()));
-    PageEncoder encoder(profile, stock, **canvas);
+    PageEncoder encoder(profile, stock, canvas);
     const long first = pageStartRow(stock, fromRow);
     RowLayout row;
     while (rows.next()) {
@@ -61,15 +55,39 @@ PageRunEnd composePages(RunRows& rows, const PrinterProfile& profile, const Page
             return result;
         }
         if (Status drawn = encoder.row(row); !drawn) return stopped(drawn);
-        result.pages = (*canvas)->pages();
+        result.pages = canvas.pages();
         if (!rowDone(rows)) {
             result.end = RunEnd::Stopped;
             return result;
         }
     }
     if (Status drawn = encoder.endPage(); !drawn) return stopped(drawn);
-    if (Status drawn = (*canvas)->finish(); !drawn) return stopped(drawn);
-    result.pages = (*canvas)->pages();
+    result.pages = canvas.pages();
+    return result;
+}
+
+PageRunEnd composePages(RunRows& rows, const PrinterProfile& profile, const PageStock& stock,
+                        const std::string& title, long fromRow, std::string& out,
+                        const std::function<bool(const RunRows&)>& rowDone) {
+    auto canvas = PageCanvas::pdf(
+        [&out](std::string_view bytes) {
+            out += bytes;
+            return Status{};
+        },
+        *profile.charTable, title);
+    if (!canvas) {
+        PageRunEnd failed;
+        failed.end = RunEnd::Stopped;
+        failed.drawn = fail(canvas.reason());
+        return failed;
+    }
+    PageRunEnd result = drawPages(rows, profile, stock, **canvas, fromRow, rowDone);
+    if (result.end == RunEnd::Done) {
+        if (Status finished = (*canvas)->finish(); !finished) {
+            result.end = RunEnd::Stopped;
+            result.drawn = finished;
+        }
+    }
     return result;
 }
 

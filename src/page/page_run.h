@@ -38,6 +38,16 @@ struct PageRunEnd {
     int pages = 0; // ended
 };
 
+class PageCanvas;
+
+// The rows from the page that holds fromRow on, drawn on the canvas (the
+// rows before are passed over, merge records and serials advancing); the
+// last page ended, the document not. rowDone after each row drawn returns
+// false to stop.
+PageRunEnd drawPages(RunRows& rows, const PrinterProfile& profile, const PageStock& stock,
+                     PageCanvas& canvas, long fromRow,
+                     const std::function<bool(const RunRows&)>& rowDone);
+
 // The PDF of the rows from the page that holds fromRow on (the rows before
 // are passed over, merge records and serials advancing), appended to out as
 // it is made; rowDone after each row drawn, which may take the bytes away
