@@ -2,6 +2,8 @@
 #include "app/modes.h"
 #include "app/session.h"
 #include "base/termination.h"
+#include "commands/page_output.h"
+#include "page/style_looks.h"
 #include "profile/bundled_profiles.h"
 #include "terminal/terminal_console.h"
 #include "textio/charset.h"
@@ -47,6 +49,7 @@ See tagwell(1) for the screens, keys and file formats.
 struct StartChecks {
     std::optional<tagwell::DeviceCheck> device;
     std::optional<tagwell::PrinterProfile> profile;
+    std::optional<tagwell::PageStock> pages;
     std::vector<std::string> problems;
 };
 
@@ -68,6 +71,16 @@ StartChecks checkStart(const std::string& deviceName) {
                              missingProfileHint(bundledProfileDir()));
     } catch (const ProfileError& e) {
         c.problems.emplace_back(e.what());
+    }
+    if (c.profile) {
+        try {
+            c.pages = PageStock::fromProfile(*c.profile);
+            if (c.pages) StyleLooks::fromProfile(*c.profile);
+        } catch (const ProfileError& e) {
+            c.problems.emplace_back(e.what());
+        }
+        if (Status page = refusePageDevice(*c.profile, deviceName); !page)
+            c.problems.push_back(page.reason());
     }
     checkTermination();
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
@@ -98,13 +111,17 @@ int runInteractive(const std::string& deviceName) {
         FieldEditor editor(terminal, colors,
                            terminal.monochrome() ? CursorLines::monochrome()
                                                  : CursorLines::colour());
-        Session session{profile, *device, editor, {}, {}, {}};
+        Session session{profile, *device, editor, {}, {}, {}, start.pages};
         session.design.table = profile.charTable;
         runApp(session);
         Status closed = device->close();
         terminal.restore();
         // Said when the screens are gone, where the user can read it.
         std::cerr << profileWarnings(profile, "tagwell: ");
+        if (session.pages)
+            if (std::string note = plainLettersNote(StyleLooks::fromProfile(profile));
+                !note.empty())
+                std::cerr << "tagwell: " << note << '\n';
         if (!closed) {
             std::cerr << "tagwell: " << closed.reason() << '\n';
             return 1;

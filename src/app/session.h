@@ -5,9 +5,11 @@
 #include "device/output_device.h"
 #include "fields/field_editor.h"
 #include "label/label_design.h"
+#include "page/page_stock.h"
 #include "print/print_run.h"
 #include "profile/printer_profile.h"
 
+#include <optional>
 #include <string>
 
 namespace tagwell {
@@ -19,6 +21,8 @@ struct Session {
     LabelDesign design;
     PrintRun run;
     std::string labelDrive;
+    // A page printer's stock: its runs go out as PDF pages.
+    std::optional<PageStock> pages;
 };
 
 // The colours of the profile, with the fallback for equal text and background.

@@ -73,7 +73,7 @@ ScreenModel drawnFor(const Workspace& ws, std::string_view keyText) {
     console.type(keyText);
     FieldEditor editor(console, screenColorsFor(profile), CursorLines::colour());
     test::MemoryDevice device;
-    Session session{profile, device.device, editor, {}, {}, {}};
+    Session session{profile, device.device, editor, {}, {}, {}, {}};
     try {
         runApp(session);
     } catch (const ScriptExhausted&) {
