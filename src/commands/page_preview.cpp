@@ -42,7 +42,7 @@ int runPagePreview(RunInputs& in, const PageStock& stock, const PagePreviewOptio
     // The pages that hold the rows asked for, each drawn whole.
     const long first = pageStartRow(stock, o.fromRow);
     const long wanted = pagesFor(stock, o.fromRow - first + o.rows);
-    PageRunEnd end = drawPages(rows, in.profile, stock, **canvas, o.fromRow,
+    PageRunEnd end = drawPages(rows, in.profile, stock, in.design, **canvas, o.fromRow,
                                [&](const RunRows&) { return (*canvas)->pages() < wanted; });
     if (!end.drawn) {
         std::cerr << me << end.drawn.reason() << '\n';

@@ -12,14 +12,14 @@ namespace tagwell {
 
 namespace {
 
-bool isEanUpc(const CodeSpec& spec) {
+bool isEanUpc(const SymbolSpec& spec) {
     return spec.symbology &&
            (*spec.symbology == Symbology::Ean13 || *spec.symbology == Symbology::Ean8 ||
             *spec.symbology == Symbology::UpcA);
 }
 
 // The symbologies' quiet zones in modules, left and right.
-std::pair<int, int> quietZones(const CodeSpec& spec) {
+std::pair<int, int> quietZones(const SymbolSpec& spec) {
     if (!spec.symbology) return spec.matrix == CodeKind::qr ? std::pair{4, 4} : std::pair{1, 1};
     switch (*spec.symbology) {
     case Symbology::Ean13: return {11, 7};
@@ -64,14 +64,14 @@ double snapToDots(double inches, std::optional<int> dpi) {
     return std::round(inches * *dpi) / *dpi;
 }
 
-double nominalModule(const CodeSpec& spec, std::optional<int> dpi) {
+double nominalModule(const SymbolSpec& spec, std::optional<int> dpi) {
     double x = 0.5 / kMmPerInch;
     if (spec.symbology) x = isEanUpc(spec) ? 0.33 / kMmPerInch : 0.010;
     if (!dpi) return x;
     return std::max(1.0, std::round(x * *dpi)) / *dpi;
 }
 
-Result<CodeVectors> codeVectors(const CodeSpec& spec, std::string_view data) {
+Result<CodeVectors> codeVectors(const SymbolSpec& spec, std::string_view data) {
     if (data.empty()) return fail("no data to encode");
     std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> sym(ZBarcode_Create(), ZBarcode_Delete);
     if (!sym) return fail("out of memory");

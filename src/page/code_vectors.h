@@ -14,7 +14,7 @@
 namespace tagwell {
 
 // What to draw: a barcode of a symbology, or a 2D code of a kind and level.
-struct CodeSpec {
+struct SymbolSpec {
     std::optional<Symbology> symbology; // a barcode; else a 2D code
     CodeKind matrix = CodeKind::qr;
     char level = 'M';
@@ -35,12 +35,12 @@ struct CodeVectors {
 
 // data as the dot-matrix encoder is given it (the layout's); a failure with
 // zint's reason.
-Result<CodeVectors> codeVectors(const CodeSpec& spec, std::string_view data);
+Result<CodeVectors> codeVectors(const SymbolSpec& spec, std::string_view data);
 
 // The symbologies' nominal module for a page printer, in inches: EAN/UPC
 // at magnification 1.0 (0.33 mm), the other barcodes 10 mil, 2D codes
 // 0.5 mm; with a resolution, whole dots of it (at least one).
-double nominalModule(const CodeSpec& spec, std::optional<int> dpi);
+double nominalModule(const SymbolSpec& spec, std::optional<int> dpi);
 
 // A length in whole dots of the printer (the nearest), or unchanged when
 // its resolution is not known.

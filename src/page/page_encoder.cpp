@@ -1,14 +1,17 @@
 #include "page/page_encoder.h"
 
+#include "label/barcode_kind.h"
+#include "print/code_line.h"
 #include "profile/printer_profile.h"
 
 #include <algorithm>
 
 namespace tagwell {
 
-PageEncoder::PageEncoder(const PrinterProfile& profile, const PageStock& stock, PageCanvas& canvas)
-    : profile_(profile), stock_(stock), looks_(StyleLooks::fromProfile(profile)), table_(profile),
-      canvas_(canvas) {
+PageEncoder::PageEncoder(const PrinterProfile& profile, const PageStock& stock,
+                         const LabelDesign& design, PageCanvas& canvas)
+    : profile_(profile), design_(design), stock_(stock), looks_(StyleLooks::fromProfile(profile)),
+      table_(profile), canvas_(canvas) {
     if (auto mode = bitImageMode(profile)) head_ = *mode;
 }
 
@@ -25,21 +28,12 @@ Status PageEncoder::row(const RowLayout& row) {
             }
     }
     const double rowTop = stock_.topMargin + rowOnPage_ * (stock_.labelHeight + stock_.gapDown);
-    // Each line's top from the row's: as the layout gives it, or (where it
-    // gives none) below the lines before it, each 1/6 or 1/8 inch.
-    double next = 0;
-    auto topOf = [&](const TextLine& line) {
-        const double top = line.top > 0 ? line.top : next;
-        next = top + (line.sixth ? 1 / 6.0 : 1 / 8.0);
-        return top;
-    };
     for (const RowItem& item : row.items) {
-        if (item.text) drawText(*item.text, rowTop + topOf(*item.text), row.labels);
+        if (item.text) drawText(*item.text, rowTop + lineTop(item.text->line), row.labels);
         if (item.barcode) {
-            drawBarcodes(*item.barcode, rowTop + next);
-            if (item.barcode->textUnder)
-                drawText(*item.barcode->textUnder, rowTop + topOf(*item.barcode->textUnder),
-                         row.labels);
+            drawBarcodes(*item.barcode, rowTop);
+            if (const auto& under = item.barcode->textUnder)
+                drawText(*under, rowTop + lineTop(under->line), row.labels);
         }
     }
     drawMatrices(row, rowTop);
@@ -87,8 +81,66 @@ void PageEncoder::drawText(const TextLine& line, double top, int labels) {
     }
 }
 
-void PageEncoder::drawBarcodes(const BarcodeBlockLayout&, double) {}
+double PageEncoder::lineTop(int n) const {
+    // The stock's grid: the first lines at 1/6 inch, the rest at 1/8.
+    double top = 0;
+    for (int k = 1; k < n; ++k)
+        top += profile_.stock.sixthLine(design_.lineCount, k) ? 1 / 6.0 : 1 / 8.0;
+    return top;
+}
 
-void PageEncoder::drawMatrices(const RowLayout&, double) {}
+void PageEncoder::drawSymbol(const CodeVectors& v, double x, double y, double module) {
+    for (const ModuleRect& r : v.rects)
+        canvas_.fill({x + r.x * module, y + r.y * module, r.width * module, r.height * module});
+}
+
+void PageEncoder::drawBarcodes(const BarcodeBlockLayout& block, double rowTop) {
+    if (!head_ || block.symbols.empty()) return;
+    auto kind = readBarcodeKind(design_.line(block.line).styles.field());
+    if (!kind || !*kind) return;
+    SymbolSpec spec{(*kind)->symbology, CodeKind::qr, 'M', 0};
+    const double module = nominalModule(spec, stock_.resolution);
+    const double dpi = head_->dpi;
+    // The bars as tall as the printer's, from the top of their line.
+    const double height = block.drawn / (2.0 * head_->feedsPerInch());
+    spec.barModules = height / module;
+    const double top = snapToDots(rowTop + lineTop(block.line), stock_.resolution);
+    for (const BarcodeMark& mark : block.symbols) {
+        auto v = codeVectors(spec, mark.data);
+        if (!v) continue; // the layout encoded it: the same data encodes again
+        const double labelLeft = this->labelLeft(mark.label);
+        const double printed = (mark.modules.width + 2.0 * mark.quiet) * mark.x / dpi;
+        const double from = (mark.left - mark.labelStart) / dpi;
+        // At the label's edge where the printer's starts there, else on
+        // the printer's symbol's middle; inside the label either way.
+        double x = mark.left == mark.labelStart ? from : from + (printed - v->width * module) / 2;
+        x = std::clamp(x, 0.0, std::max(0.0, stock_.labelWidth - v->width * module));
+        drawSymbol(*v, snapToDots(labelLeft + x, stock_.resolution), top, module);
+    }
+}
+
+void PageEncoder::drawMatrices(const RowLayout& row, double rowTop) {
+    if (!head_ || row.matrices.empty() || row.matrixLine < 1) return;
+    auto code = readCodeSpec(design_.line(row.matrixLine).styles.field());
+    if (!code) return;
+    const SymbolSpec spec{std::nullopt, code->kind, code->level, 0};
+    const double module = nominalModule(spec, stock_.resolution);
+    const double dpi = head_->dpi;
+    for (const MatrixMark& mark : row.matrices) {
+        auto v = codeVectors(spec, mark.data);
+        if (!v) continue;
+        // Its quiet zone where the printer's begins; its dark modules from
+        // where the printer's begin, the quiet zone above them.
+        const double quiet = mark.matrix.quietZone() * module;
+        const double left = stock_.leftMargin + static_cast<double>(mark.column) / dpi;
+        const double top = rowTop + static_cast<double>(row.matrixTop) / head_->feedsPerInch();
+        const double labelLeft = this->labelLeft(mark.label);
+        double x =
+            std::clamp(left, labelLeft,
+                       std::max(labelLeft, labelLeft + stock_.labelWidth - v->width * module));
+        drawSymbol(*v, snapToDots(x, stock_.resolution),
+                   snapToDots(std::max(rowTop, top - quiet), stock_.resolution), module);
+    }
+}
 
 } // namespace tagwell

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "base/result.h"
+#include "label/label_design.h"
+#include "page/code_vectors.h"
 #include "page/page_canvas.h"
 #include "page/page_stock.h"
 #include "page/style_looks.h"
@@ -22,7 +24,9 @@ struct PrinterProfile;
 
 class PageEncoder {
   public:
-    PageEncoder(const PrinterProfile& profile, const PageStock& stock, PageCanvas& canvas);
+    // design: the run's, for its line count and its lines' code kinds.
+    PageEncoder(const PrinterProfile& profile, const PageStock& stock, const LabelDesign& design,
+                PageCanvas& canvas);
 
     // Draws the row in the next row's place, beginning a page first when
     // none is open; a full page is ended at once.
@@ -34,13 +38,19 @@ class PageEncoder {
 
   private:
     void drawText(const TextLine& line, double top, int labels);
-    void drawBarcodes(const BarcodeBlockLayout& block, double top);
+    void drawBarcodes(const BarcodeBlockLayout& block, double rowTop);
+    // A symbol's rectangles (modules from its quiet zone's corner) at x, y
+    // (inches) and module size.
+    void drawSymbol(const CodeVectors& v, double x, double y, double module);
+    // Inches from a row's top to line n's.
+    double lineTop(int n) const;
     void drawMatrices(const RowLayout& row, double rowTop);
     double labelLeft(int label) const {
         return stock_.leftMargin + label * (stock_.labelWidth + stock_.gapAcross);
     }
 
     const PrinterProfile& profile_;
+    const LabelDesign& design_;
     PageStock stock_;
     StyleLooks looks_;
     PitchTable table_;

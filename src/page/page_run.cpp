@@ -34,7 +34,7 @@ std::string pageRunTitle(const std::string& title, std::optional<long> pages) {
 }
 
 PageRunEnd drawPages(RunRows& rows, const PrinterProfile& profile, const PageStock& stock,
-                     PageCanvas& canvas, long fromRow,
+                     const LabelDesign& design, PageCanvas& canvas, long fromRow,
                      const std::function<bool(const RunRows&)>& rowDone) {
     PageRunEnd result;
     auto stopped = [&](Status why) {
@@ -43,7 +43,7 @@ PageRunEnd drawPages(RunRows& rows, const PrinterProfile& profile, const PageSto
         result.pages = canvas.pages();
         return result;
     };
-    PageEncoder encoder(profile, stock, canvas);
+    PageEncoder encoder(profile, stock, design, canvas);
     const long first = pageStartRow(stock, fromRow);
     RowLayout row;
     while (rows.next()) {
@@ -67,8 +67,8 @@ PageRunEnd drawPages(RunRows& rows, const PrinterProfile& profile, const PageSto
 }
 
 PageRunEnd composePages(RunRows& rows, const PrinterProfile& profile, const PageStock& stock,
-                        const std::string& title, long fromRow, std::string& out,
-                        const std::function<bool(const RunRows&)>& rowDone) {
+                        const LabelDesign& design, const std::string& title, long fromRow,
+                        std::string& out, const std::function<bool(const RunRows&)>& rowDone) {
     auto canvas = PageCanvas::pdf(
         [&out](std::string_view bytes) {
             out += bytes;
@@ -81,7 +81,7 @@ PageRunEnd composePages(RunRows& rows, const PrinterProfile& profile, const Page
         failed.drawn = fail(canvas.reason());
         return failed;
     }
-    PageRunEnd result = drawPages(rows, profile, stock, **canvas, fromRow, rowDone);
+    PageRunEnd result = drawPages(rows, profile, stock, design, **canvas, fromRow, rowDone);
     if (result.end == RunEnd::Done) {
         if (Status finished = (*canvas)->finish(); !finished) {
             result.end = RunEnd::Stopped;

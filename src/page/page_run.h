@@ -45,7 +45,7 @@ class PageCanvas;
 // last page ended, the document not. rowDone after each row drawn returns
 // false to stop.
 PageRunEnd drawPages(RunRows& rows, const PrinterProfile& profile, const PageStock& stock,
-                     PageCanvas& canvas, long fromRow,
+                     const LabelDesign& design, PageCanvas& canvas, long fromRow,
                      const std::function<bool(const RunRows&)>& rowDone);
 
 // The PDF of the rows from the page that holds fromRow on (the rows before
@@ -53,7 +53,7 @@ PageRunEnd drawPages(RunRows& rows, const PrinterProfile& profile, const PageSto
 // it is made; rowDone after each row drawn, which may take the bytes away
 // and returns false to stop (the PDF then stays unfinished).
 PageRunEnd composePages(RunRows& rows, const PrinterProfile& profile, const PageStock& stock,
-                        const std::string& title, long fromRow, std::string& out,
-                        const std::function<bool(const RunRows&)>& rowDone);
+                        const LabelDesign& design, const std::string& title, long fromRow,
+                        std::string& out, const std::function<bool(const RunRows&)>& rowDone);
 
 } // namespace tagwell

@@ -97,7 +97,7 @@ class PagePrintLoop {
             *profile_.charTable, title_);
         if (!canvas) return false;
         document_ = std::move(*canvas);
-        encoder_ = std::make_unique<PageEncoder>(profile_, stock_, *document_);
+        encoder_ = std::make_unique<PageEncoder>(profile_, stock_, design_, *document_);
         if (device_.hasJobs()) device_.setJobTitle(title_);
         return true;
     }

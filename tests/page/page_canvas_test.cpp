@@ -206,9 +206,9 @@ TEST(CodeVectors, BarsAreTheEncodersModules) {
 }
 
 TEST(CodeVectors, NominalModulesInWholeDots) {
-    CodeSpec code128{Symbology::Code128, CodeKind::qr, 'M', 0};
-    CodeSpec ean{Symbology::Ean13, CodeKind::qr, 'M', 0};
-    CodeSpec qr{std::nullopt, CodeKind::qr, 'M', 0};
+    SymbolSpec code128{Symbology::Code128, CodeKind::qr, 'M', 0};
+    SymbolSpec ean{Symbology::Ean13, CodeKind::qr, 'M', 0};
+    SymbolSpec qr{std::nullopt, CodeKind::qr, 'M', 0};
     EXPECT_DOUBLE_EQ(nominalModule(code128, std::nullopt), 0.010);
     EXPECT_NEAR(nominalModule(ean, std::nullopt) * 25.4, 0.33, 1e-12);
     EXPECT_DOUBLE_EQ(nominalModule(code128, 203), 2.0 / 203);
@@ -224,7 +224,7 @@ TEST(CodeVectors, DrawnCodesScan) {
         GTEST_SKIP() << "zbar-tools, dmtx-utils or poppler-utils is not installed";
     TempDir dir;
     struct Code {
-        CodeSpec spec;
+        SymbolSpec spec;
         std::string data;
     } codes[] = {{{Symbology::Code128, CodeKind::qr, 'M', 40}, "TAG-00042"},
                  {{Symbology::Ean13, CodeKind::qr, 'M', 60}, "590123412345"},

@@ -67,7 +67,9 @@ TEST(PageEncoder, RowsFillASheetDownThenANewPage) {
             },
             *profile.charTable, "sheet");
         ASSERT_TRUE(canvas);
-        PageEncoder encoder(profile, *stock, **canvas);
+        LabelDesign design;
+        design.lineCount = 5;
+        PageEncoder encoder(profile, *stock, design, **canvas);
         // Eleven rows: a full sheet, and one row of a second (two labels).
         for (int r = 0; r < 11; ++r)
             ASSERT_TRUE(encoder.row(labelledRow(profile, r, r < 10 ? 3 : 2)));
