@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -160,6 +161,50 @@ TEST(PagePrint, PortsAndSocketsRefuseAPagePrinter) {
         std::string err;
         EXPECT_EQ(runPrint(o, err), 1) << device;
         EXPECT_NE(err.find("page printer's"), std::string::npos) << err;
+    }
+}
+
+} // namespace
+} // namespace tagwell
+
+namespace tagwell {
+namespace {
+
+TEST(PagePrint, EveryCodeReadsBackWithItsData) {
+    if (!test::haveTool("pdftoppm") || !test::haveTool("zbarimg"))
+        GTEST_SKIP() << "poppler-utils or zbar-tools is not installed";
+    for (const Stock& s : kStocks) {
+        test::TempDir dir;
+        writeProfile(s);
+        const PrinterProfile profile = loadPrinterProfile("p.cfg");
+        // Barcodes print one or two across today.
+        const int across = std::min(2, profile.stock.across);
+        SCOPED_TRACE(std::string(s.stock) + ", " + std::to_string(across) + " across");
+        int lines = 5;
+        while (!profile.stock.fits(lines))
+            ++lines;
+        LabelDesign d;
+        d.lineCount = static_cast<std::int16_t>(lines);
+        d.line(1) = {"1", "Y", "", "ID"};
+        d.line(2) = {"1", "Y", "#", "|0041|"};
+        for (int k = 3; k <= lines; ++k)
+            d.line(k) = {"1", "N", "", ""};
+        test::writeFile("RUN.LBL", labelFileBytes(d));
+        BatchOptions o;
+        o.label = "RUN";
+        o.profile = "p.cfg";
+        o.device = "out.pdf";
+        o.quiet = true;
+        o.across = across;
+        o.count = 3 * across;
+        std::string err;
+        ASSERT_EQ(runPrint(o, err), 0) << err;
+        auto read = test::readCodes(test::drawPdf("out.pdf", 300, dir.path / "page"));
+        std::sort(read.begin(), read.end());
+        std::vector<std::string> want;
+        for (int n = 41; n < 41 + o.count; ++n)
+            want.push_back("00" + std::to_string(n));
+        EXPECT_EQ(read, want);
     }
 }
 
