@@ -33,8 +33,7 @@ the current directory unless a drive is named.
   LPT1: LPT2: LPT3: PRN   the first of /dev/usb/lpN and /dev/lpN that exists
   COM1: .. COM4:          /dev/ttyS0 .. /dev/ttyS3
   NUL                     /dev/null
-  CUPS:  CUPS:NAME        the default CUPS destination, or the queue NAME (raw;
-                          a PDF job with a page printer's profile)
+  CUPS:  CUPS:NAME        the default CUPS destination, or the queue NAME (raw)
   SOCKET:HOST[:PORT]      a printer's raw TCP port (9100 when left out)
   anything else           a file, created anew (e.g. /OUT=labels.prn)
 

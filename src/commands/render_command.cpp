@@ -337,6 +337,21 @@ RunEnd drawRun(RunRows& rows, RunInputs& in, long fromRow, long drawRows,
     return end;
 }
 
+// A page printer's pages, from the drawing of its PDF; nothing for a
+// character printer's profile.
+std::optional<int> previewPages(RunInputs& in, const PictureOptions& o, long fromRow,
+                                const std::string& me) {
+    std::optional<PageStock> pages;
+    try {
+        pages = PageStock::fromProfile(in.profile);
+    } catch (const ProfileError& e) {
+        std::cerr << me << e.what() << '\n';
+        return 1;
+    }
+    if (!pages) return std::nullopt;
+    return runPagePreview(in, *pages, {o.output, o.rows, o.dpi, o.quiet, fromRow}, me);
+}
+
 int runPreview(BatchOptions batch, PictureOptions o) {
     const std::string me = "tagwell preview: ";
     auto named = pictureName(o, batch.label);
@@ -356,16 +371,7 @@ int runPreview(BatchOptions batch, PictureOptions o) {
     }
     RunInputs& in = *loaded;
     std::cerr << profileWarnings(in.profile, me) << runWarnings(in, me);
-    // A page printer's pages come from the drawing of its PDF.
-    std::optional<PageStock> pages;
-    try {
-        pages = PageStock::fromProfile(in.profile);
-    } catch (const ProfileError& e) {
-        std::cerr << me << e.what() << '\n';
-        return 1;
-    }
-    if (pages)
-        return runPagePreview(in, *pages, {o.output, o.rows, o.dpi, o.quiet, batch.fromRow}, me);
+    if (auto status = previewPages(in, o, batch.fromRow, me)) return *status;
     auto glyphs = loadProfileGlyphs(in.profile);
     if (!glyphs) {
         std::cerr << me << glyphs.reason() << '\n';
