@@ -86,7 +86,15 @@ class PagePrintLoop {
             if (!reopened) return name;
             again = std::move(*reopened);
         }
-        return runTitle(name, measureRun(run_, std::move(again)));
+        std::string title = runTitle(name, measureRun(run_, std::move(again)));
+        std::optional<MergeFile> records;
+        if (mergeFile_) {
+            auto reopened =
+                openMergeFile(run_.merge.fileName, run_.merge.skipsHeader, *design_.table);
+            if (!reopened) return title;
+            records = std::move(*reopened);
+        }
+        return pageRunTitle(title, countPages(design_, run_, profile_, std::move(records), stock_));
     }
 
     bool startDocument() {
