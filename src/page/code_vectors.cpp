@@ -48,7 +48,7 @@ void widenCode39(std::string_view data, CodeVectors& out) {
 // The data as the dot-matrix encoder carries it: an EAN-8 without the check
 // digit zint would take for an EAN-13 start, 2D text in 8859-1 or under ECI
 // 26 (set on sym).
-std::string carriedData(const CodeSpec& spec, std::string_view data, zint_symbol& sym) {
+std::string carriedData(const SymbolSpec& spec, std::string_view data, zint_symbol& sym) {
     std::string bytes(data);
     if (spec.symbology == Symbology::Ean8 && bytes.size() == 8) bytes.pop_back();
     if (spec.symbology) return bytes;

@@ -109,7 +109,8 @@ void PageEncoder::drawBarcodes(const BarcodeBlockLayout& block, double rowTop) {
         auto v = codeVectors(spec, mark.data);
         if (!v) continue; // the layout encoded it: the same data encodes again
         const double labelLeft = this->labelLeft(mark.label);
-        const double printed = (mark.modules.width + 2.0 * mark.quiet) * mark.x / dpi;
+        const double printed =
+            (mark.modules.width + mark.quietLeft + mark.quietRight) * mark.x / dpi;
         const double from = (mark.left - mark.labelStart) / dpi;
         // At the label's edge where the printer's starts there, else on
         // the printer's symbol's middle; inside the label either way.
