@@ -210,3 +210,38 @@ TEST(PagePrint, EveryCodeReadsBackWithItsData) {
 
 } // namespace
 } // namespace tagwell
+
+namespace tagwell {
+namespace {
+
+TEST(PagePrint, TwoDCodesReadBackWithTheirData) {
+    if (!test::haveTool("pdftoppm") || !test::haveTool("zbarimg") || !test::haveTool("dmtxread"))
+        GTEST_SKIP() << "poppler-utils, zbar-tools or dmtx-utils is not installed";
+    for (const char* kind : {"Y", "Z"}) {
+        test::TempDir dir;
+        writeProfile(kStocks[0]);
+        LabelDesign d;
+        d.lineCount = 5;
+        d.line(1) = {"1", "N", kind, "T-|0041|"};
+        d.line(2) = {"1", "N", "", "TAG"};
+        for (int k = 3; k <= 5; ++k)
+            d.line(k) = {"1", "N", "", ""};
+        test::writeFile("RUN.LBL", labelFileBytes(d));
+        BatchOptions o;
+        o.label = "RUN";
+        o.profile = "p.cfg";
+        o.device = "out.pdf";
+        o.quiet = true;
+        o.across = 2;
+        o.count = 4;
+        std::string err;
+        ASSERT_EQ(runPrint(o, err), 0) << err;
+        auto read =
+            test::readCodes(test::drawPdf("out.pdf", 300, dir.path / "page"), *kind == 'Z' ? 4 : 0);
+        std::sort(read.begin(), read.end());
+        EXPECT_EQ(read, (std::vector<std::string>{"T-0041", "T-0042", "T-0043", "T-0044"})) << kind;
+    }
+}
+
+} // namespace
+} // namespace tagwell
