@@ -7,6 +7,7 @@
 #include "commands/run_sending.h"
 #include "commands/serial_file.h"
 #include "device/output_device.h"
+#include "page/style_looks.h"
 #include "print/barcode_line.h"
 #include "print/head_test.h"
 #include "print/replaced_chars.h"
@@ -90,6 +91,9 @@ bool BatchRun::open() {
     }
     in = std::move(*loaded);
     if (!serialsFit()) return false;
+    if (in.pages)
+        if (std::string note = plainLettersNote(StyleLooks::fromProfile(in.profile)); !note.empty())
+            err << me << note << '\n';
     err << profileWarnings(in.profile, me) << boundedLines(runWarnings(in, me));
     if (LineFault fault =
             prescanBarcodes(in.design, in.run, in.profile, mergeAgain(in), in.serialShift);

@@ -2,7 +2,7 @@
 // same drawing that makes its PDF, each label's edge outlined in grey.
 #pragma once
 
-#include "commands/batch_print.h"
+#include "commands/run_inputs.h"
 
 #include <filesystem>
 #include <string>

@@ -6,7 +6,6 @@
 #include "commands/print_command.h"
 #include "label/line_geometry.h"
 #include "label/line_kind.h"
-#include "page/page_stock.h"
 #include "print/code_line.h"
 #include "print/replaced_chars.h"
 #include "print/run_rows.h"
@@ -337,21 +336,6 @@ RunEnd drawRun(RunRows& rows, RunInputs& in, long fromRow, long drawRows,
     return end;
 }
 
-// A page printer's pages, from the drawing of its PDF; nothing for a
-// character printer's profile.
-std::optional<int> previewPages(RunInputs& in, const PictureOptions& o, long fromRow,
-                                const std::string& me) {
-    std::optional<PageStock> pages;
-    try {
-        pages = PageStock::fromProfile(in.profile);
-    } catch (const ProfileError& e) {
-        std::cerr << me << e.what() << '\n';
-        return 1;
-    }
-    if (!pages) return std::nullopt;
-    return runPagePreview(in, *pages, {o.output, o.rows, o.dpi, o.quiet, fromRow}, me);
-}
-
 int runPreview(BatchOptions batch, PictureOptions o) {
     const std::string me = "tagwell preview: ";
     auto named = pictureName(o, batch.label);
@@ -371,7 +355,9 @@ int runPreview(BatchOptions batch, PictureOptions o) {
     }
     RunInputs& in = *loaded;
     std::cerr << profileWarnings(in.profile, me) << runWarnings(in, me);
-    if (auto status = previewPages(in, o, batch.fromRow, me)) return *status;
+    // A page printer's pages, from the drawing of its PDF.
+    if (in.pages)
+        return runPagePreview(in, *in.pages, {o.output, o.rows, o.dpi, o.quiet, batch.fromRow}, me);
     auto glyphs = loadProfileGlyphs(in.profile);
     if (!glyphs) {
         std::cerr << me << glyphs.reason() << '\n';

@@ -1,6 +1,7 @@
 #include "commands/run_inputs.h"
 
 #include "base/termination.h"
+#include "commands/page_output.h"
 #include "commands/serial_file.h"
 #include "device/output_device.h"
 #include "label/drives.h"
@@ -286,6 +287,7 @@ Status setSerial(RunInputs& in, const BatchOptions& options) {
 } // namespace
 
 Status checkOutput(const RunInputs& in, const BatchOptions& options) {
+    if (Status page = refusePageDevice(in.profile, options.device); !page) return page;
     DeviceTarget target;
     try {
         target = resolveDevice(options.device);
@@ -371,6 +373,11 @@ Result<RunInputs> loadRunInputs(const BatchOptions& options) {
     Status checks[] = {readLabel(in, options.label), profile, openMerge(in, options.merge)};
     for (const Status& s : checks)
         if (!s) return fail(s.reason());
+    try {
+        in.pages = PageStock::fromProfile(in.profile);
+    } catch (const ProfileError& e) {
+        return fail(e.what());
+    }
     in.run.labelCount = options.count;
     const LabelStock& stock = in.profile.stock;
     if (options.across > stock.across)

@@ -4,6 +4,7 @@
 
 #include "base/result.h"
 #include "label/label_design.h"
+#include "page/page_stock.h"
 #include "print/compose.h"
 #include "print/merge_reader.h"
 #include "print/print_run.h"
@@ -57,6 +58,8 @@ struct RunInputs {
     std::optional<long> unclosedQuote;  // CSV: the line of a quote that never closes
     // The merge file opened afresh, from its first record.
     std::function<Result<MergeFile>()> reopenMerge;
+    // A page printer's stock: the run goes out as one PDF.
+    std::optional<PageStock> pages;
 };
 
 // What a run should be warned of (a quote that never closes), each line

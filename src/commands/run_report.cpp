@@ -62,6 +62,10 @@ std::string counted(long n, const char* one, const char* many) {
 // Why the run did not print whole; empty when it did.
 std::string problemOf(const RunInputs& in, const BatchOptions& options, const RunRows& rows,
                       const SendOutcome& sent) {
+    if (in.pages && sent.end == RunEnd::Refused) {
+        if (sent.pages.fault.line) return describeLineFault(in, sent.pages.fault);
+        return labelLine(in, sent.pages.refusedLine) + ": pitch is not one of 1 to 8";
+    }
     if (sent.end == RunEnd::Refused && rows.fault().line)
         return describeLineFault(in, rows.fault());
     if (sent.end == RunEnd::Refused)
@@ -92,6 +96,9 @@ void summarise(const RunInputs& in, const BatchOptions& options, const SendOutco
     if (in.run.merge.recordsAcross && tally.rows > 0 && tally.lastLabels < in.run.across)
         err << " (the last holds " << tally.lastLabels << " of " << in.run.across
             << ", the rest blank)";
+    if (in.pages)
+        err << " on " << counted(sent.pages.pages, " page", " pages") << " ("
+            << in.pages->describe() << ")";
     err << ", " << sent.bytes << " bytes to " << options.device;
     if (tally.lastSerial) err << ", last serial " << *tally.lastSerial;
     err << '\n';
@@ -144,8 +151,10 @@ int reportRun(const RunInputs& in, const BatchOptions& options, const RunRows& r
     const std::string problem = problemOf(in, options, rows, sent);
     Tally& tally = sent.tally;
     if (!problem.empty()) {
-        // A print job that did not complete prints nothing of its rows.
-        if (isPrintServer(options.device) && (sent.signal || !sent.ok)) tally = Tally();
+        // A print job that did not complete prints nothing of its rows; a
+        // PDF cut short is no document at all.
+        if ((isPrintServer(options.device) || in.pages) && (sent.signal || !sent.ok))
+            tally = Tally();
         long next = tally.rows > 0 ? tally.lastRow + 1 : options.fromRow;
         err << kMe << problem << "; " << counted(tally.rows, " row (", " rows (")
             << counted(tally.labels, " label)", " labels)");

@@ -4,6 +4,7 @@
 #include "commands/progress.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <unistd.h>
@@ -59,16 +60,14 @@ class RunSender {
     SendOutcome send(RunRows& rows) {
         Progress progress(!options_.quiet && ::isatty(STDERR_FILENO), err_);
         try {
-            out_.end =
-                composeRows(rows, in_.profile, options_.fromRow, batch_, [&](const RunRows& r) {
-                    checkTermination();
-                    if (!ready() || !reserve(r)) return false;
-                    out_.tally.sent(queued_ + batch_.size(), r.runRow(), r.labels(),
-                                    r.lastSerial());
-                    if (progress.enabled())
-                        progress.update(out_.tally.rows, out_.tally.labels, shareDone(in_, r));
-                    return batch_.size() < batchSize_ || hand();
-                });
+            out_.end = compose(rows, [&](const RunRows& r) {
+                checkTermination();
+                if (!ready() || !reserve(r)) return false;
+                out_.tally.sent(queued_ + batch_.size(), r.runRow(), r.labels(), r.lastSerial());
+                if (progress.enabled())
+                    progress.update(out_.tally.rows, out_.tally.labels, shareDone(in_, r));
+                return batch_.size() < batchSize_ || hand();
+            });
             // One past the last row is the final reset alone, what resumes a
             // run whose last bytes failed; further is a mistake.
             out_.pastTheEnd = out_.end == RunEnd::Done && !device_ && rows.status() &&
@@ -95,6 +94,19 @@ class RunSender {
     }
 
   private:
+    // The rows as the printer's bytes, or a page printer's PDF, into batch_.
+    RunEnd compose(RunRows& rows, const std::function<bool(const RunRows&)>& rowDone) {
+        if (!in_.pages) return composeRows(rows, in_.profile, options_.fromRow, batch_, rowDone);
+        out_.pages =
+            composePages(rows, in_.profile, *in_.pages, in_.design,
+                         in_.labelPath.filename().string(), options_.fromRow, batch_, rowDone);
+        if (!out_.pages.drawn) {
+            out_.failure = out_.pages.drawn.reason();
+            out_.ok = false;
+        }
+        return out_.pages.end;
+    }
+
     // The output is made anew only once a row is ready to go: a merge file
     // bad at its first record leaves it as it was.
     bool ready() {
@@ -153,6 +165,7 @@ class RunSender {
         // Nothing is retried here, so a job cut off at a size would only be
         // a part printed that the resume command does not know about.
         device_->setOneJob();
+        if (in_.pages) device_->setDocumentFormat("application/pdf");
         return true;
     }
 
@@ -161,7 +174,10 @@ class RunSender {
         std::string name = in_.labelPath.filename().string();
         std::optional<MergeFile> again = mergeAgain(in_);
         if (in_.mergeFile && !again) return name;
-        return runTitle(name, measureRun(in_.run, std::move(again)));
+        std::string title = runTitle(name, measureRun(in_.run, std::move(again)));
+        if (!in_.pages) return title;
+        return pageRunTitle(
+            title, countPages(in_.design, in_.run, in_.profile, mergeAgain(in_), *in_.pages));
     }
 
     const RunInputs& in_;

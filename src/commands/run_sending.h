@@ -6,6 +6,7 @@
 #include "commands/run_inputs.h"
 #include "commands/serial_file.h"
 #include "device/output_device.h"
+#include "page/page_run.h"
 #include "print/run_rows.h"
 
 #include <cstdint>
@@ -51,6 +52,7 @@ struct SendOutcome {
     bool serialFailed = false;
     std::uint64_t bytes = 0; // taken by the device
     Tally tally;
+    PageRunEnd pages; // a page printer's run: its pages, or the line refused
 };
 
 // Sends the rows from options.fromRow on to the checked device; serials,
