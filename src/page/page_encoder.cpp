@@ -1,6 +1,6 @@
 #include "page/page_encoder.h"
 
-#include "label/barcode_kind.h"
+#include "label/line_kind.h"
 #include "print/code_line.h"
 #include "profile/printer_profile.h"
 
@@ -96,9 +96,9 @@ void PageEncoder::drawSymbol(const CodeVectors& v, double x, double y, double mo
 
 void PageEncoder::drawBarcodes(const BarcodeBlockLayout& block, double rowTop) {
     if (!head_ || block.symbols.empty()) return;
-    auto kind = readBarcodeKind(design_.line(block.line).styles.field());
-    if (!kind || !*kind) return;
-    SymbolSpec spec{(*kind)->symbology, CodeKind::qr, 'M', 0};
+    auto kind = lineKindOf(design_, block.line);
+    if (!kind || !kind->barcode) return;
+    SymbolSpec spec{kind->barcode->symbology, CodeKind::qr, 'M', 0};
     const double module = nominalModule(spec, stock_.resolution);
     const double dpi = head_->dpi;
     // The bars as tall as the printer's, from the top of their line.
@@ -122,8 +122,9 @@ void PageEncoder::drawBarcodes(const BarcodeBlockLayout& block, double rowTop) {
 
 void PageEncoder::drawMatrices(const RowLayout& row, double rowTop) {
     if (!head_ || row.matrices.empty() || row.matrixLine < 1) return;
-    auto code = readCodeSpec(design_.line(row.matrixLine).styles.field());
-    if (!code) return;
+    auto kind = lineKindOf(design_, row.matrixLine);
+    if (!kind || !kind->code) return;
+    const MatrixKind* code = &*kind->code;
     const SymbolSpec spec{std::nullopt, code->kind, code->level, 0};
     const double module = nominalModule(spec, stock_.resolution);
     const double dpi = head_->dpi;
