@@ -12,8 +12,9 @@
 
 namespace tagwell {
 
-// The first line of the design holding "%F=", read into a directive;
-// directiveLine 0 when there is none.
+// The first line of the design with a word that begins "%F=", read into a
+// directive; directiveLine 0 when there is none. "%N", "%H" and "%A" are
+// words of their own, "%L=" begins one.
 MergeDirective findMergeDirective(const LabelDesign& design);
 
 // The merge file, its name resolved as a save name is (drive, folders, case);

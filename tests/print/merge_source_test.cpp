@@ -22,11 +22,16 @@ TEST(MergeSource, FindsTheDirective) {
         {{"%f=names %n %l=2"}, {"", false, 0, 0}},
         {{"", "", "", "", "ends in %F="}, {"", false, 0, 5}},
         {{"", "", "%F=ONE %L=1", "", "%F=TWO %N"}, {"ONE", false, 1, 3}},
-        {{"%F=A%N %L=2.5"}, {"A%N", true, 2, 1}},
-        {{"%L=%F=X"}, {"X", false, 0, 1}},
         {{"%F=X %L=-2"}, {"X", false, -2, 1}},
         {{"%F=X %L=1 %A"}, {"X", false, 1, 1, false, true}},
         {{"%a %F=X %L=1"}, {"X", false, 1, 1}},
+        {{"%H  %F=X.CSV   %N"}, {"X.CSV", true, 0, 1, true}},
+        // Markers are words: inside a name or another word they are text.
+        {{"%F=A%N%H%A %L=2.5"}, {"A%N%H%A", false, 2, 1}},
+        {{"%L=%F=X"}, {"", false, 0, 0}},
+        {{"TO:%F=X %L=1", "%F=Y %L=1"}, {"Y", false, 1, 2}},
+        {{"%F=X %NO %HA %AB %L=3%N"}, {"X", false, 3, 1}},
+        {{"%F=X %L= 4"}, {"X", false, 4, 1}}, // the count read as numbers are read
     };
     for (const auto& c : cases) {
         LabelDesign d;
@@ -39,6 +44,7 @@ TEST(MergeSource, FindsTheDirective) {
         EXPECT_EQ(m.readsCount, c.want.readsCount) << name;
         EXPECT_EQ(m.linesPerRecord, c.want.linesPerRecord) << name;
         EXPECT_EQ(m.directiveLine, c.want.directiveLine) << name;
+        EXPECT_EQ(m.skipsHeader, c.want.skipsHeader) << name;
         EXPECT_EQ(m.recordsAcross, c.want.recordsAcross) << name;
     }
     LabelDesign d; // a slot above the label is not looked at
