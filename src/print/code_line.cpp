@@ -13,10 +13,6 @@ namespace tagwell {
 
 namespace {
 
-// The label is the row less the liner's gap below it (15/16 inch of a one
-// inch row).
-constexpr double kGapBelowLabel = 1.0 / 16;
-
 // Label beyond the quiet zone across, so that stock a little off across
 // does not cut into it.
 constexpr double kEdgeMargin = 1.0 / 16;
@@ -86,7 +82,7 @@ Status CodeRows::prepare(const MatrixKind& spec, int line, int lineCount,
     auto g = codeGraphicsFor(profile);
     if (!g) return fail(std::string(kindName(spec.kind)) + "s cannot print: " + g.reason());
     g_ = *g;
-    const double labelHeight = profile.stock.rowSixths / 6.0 - kGapBelowLabel;
+    const double labelHeight = profile.stock.labelHeight();
     maxModules_ = largestSymbol(spec.kind, g_, labelHeight);
     if (maxModules_ == 0)
         return fail("no " + std::string(kindName(spec.kind)) + " fits a label " +
@@ -145,7 +141,7 @@ int CodeRows::symbolTop(int largest) const {
     // The row's largest symbol centred in the label's height, its quiet zone
     // inside the label; the others from the same top.
     const int quiet = spec_.kind == CodeKind::qr ? 4 : 1;
-    const double labelHeight = profile_->stock.rowSixths / 6.0 - kGapBelowLabel;
+    const double labelHeight = profile_->stock.labelHeight();
     const double spare = std::max(0.0, labelHeight - largest * g_.moduleHeight()) / 2;
     return static_cast<int>(
         std::lround(std::max(spare, quiet * g_.moduleHeight()) * g_.feedsPerInch));

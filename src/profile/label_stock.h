@@ -14,6 +14,10 @@ class ProfileOptions;
 
 inline constexpr int kMaxAcross = 4;
 
+// The liner between a row's labels and the next row's: a label is its row
+// less this (15/16 inch on one-inch rows).
+inline constexpr double kGapBelowLabelInches = 1.0 / 16;
+
 struct LabelStock {
     double width = 3.5; // inches, one label
     int rowSixths = 6;  // row pitch in lines of 1/6 inch
@@ -23,6 +27,9 @@ struct LabelStock {
     int across = 2;                   // labels side by side on the stock
     std::optional<double> lineLength; // the printer's line, inches
     bool fromKeys = false;            // the profile names a stock of its own
+
+    // Inches from a label's top edge to its bottom edge.
+    double labelHeight() const { return rowSixths / 6.0 - kGapBelowLabelInches; }
 
     // Characters of one label at cpi: cpi x width, halves to even; 0 for a
     // cpi of 0 or less.

@@ -180,7 +180,7 @@ StockLayout StockLayout::of(const LabelStock& stock, int dpi, int across, long l
     l.labelRows = labelRows;
     l.labelWidth = stock.width;
     l.rowPitch = stock.rowSixths / 6.0;
-    l.labelHeight = l.rowPitch - kTopMarginInches;
+    l.labelHeight = stock.labelHeight();
     // A gap by the original rule is where the original stock's labels lie.
     l.acrossPitch = stock.gap ? stock.width + *stock.gap : stock.width - 3.5 + kAcrossPitchInches;
     return l;

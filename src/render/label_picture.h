@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "profile/label_stock.h"
 #include "render/psf_font.h"
 #include "render/stream_reader.h"
 
@@ -17,16 +18,12 @@
 
 namespace tagwell {
 
-// The original stock: labels 3.5 in wide and 15/16 in tall, one inch from
-// row to row; two across, the second starts 3.6 in from the first (where a
-// two-across line's right label begins at every pitch). Another stock's
-// labels are 1/16 in shorter than its rows.
-inline constexpr double kLabelHeightInches = 15.0 / 16;
+// The original stock: two across, the second label starts 3.6 in from the
+// first (where a two-across line's right label begins at every pitch). The
+// picture begins with the liner's gap above the first row.
 inline constexpr double kAcrossPitchInches = 3.6;
 inline constexpr double kLinerMarginInches = 0.5; // tractor strip, each side
-inline constexpr double kTopMarginInches = 1.0 / 16;
-
-struct LabelStock;
+inline constexpr double kTopMarginInches = kGapBelowLabelInches;
 
 struct RgbImage {
     int width = 0;
@@ -64,7 +61,7 @@ struct StockLayout {
     long labelRows = 1; // rows of labels drawn
     // Inches: one label, from row to row and from label to label across.
     double labelWidth = 3.5;
-    double labelHeight = kLabelHeightInches;
+    double labelHeight = LabelStock().labelHeight();
     double rowPitch = 1;
     double acrossPitch = kAcrossPitchInches;
     // The stock's measures, the rest as given.
