@@ -5,7 +5,6 @@
 #include "textio/numbers.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace tagwell {
@@ -21,12 +20,7 @@ std::optional<double> wholeNumber(std::string_view text) {
 }
 
 std::string inchText(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", v);
-    std::string s = text;
-    s.erase(s.find_last_not_of('0') + 1);
-    if (s.back() == '.') s.pop_back();
-    return s;
+    return shortDecimal(v);
 }
 
 // Width and height of a page size key: a name, or W x H with a unit.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace tagwell {
 
@@ -23,15 +22,6 @@ int originalGap(double cpi) {
 constexpr double kOriginalGapInches = 0.1;
 
 static_assert(profile_key::labelsAcross.rule.high == kMaxAcross);
-
-std::string inches(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", v);
-    std::string s = text;
-    s.erase(s.find_last_not_of('0') + 1);
-    if (s.back() == '.') s.pop_back();
-    return s;
-}
 
 } // namespace
 
@@ -78,8 +68,8 @@ double LabelStock::labelLeft(int j) const {
 }
 
 std::string LabelStock::describe() const {
-    return inches(width) + " x " + inches(rowSixths / 6.0) + " in, " + std::to_string(across) +
-           " across";
+    return shortDecimal(width) + " x " + shortDecimal(rowSixths / 6.0) + " in, " +
+           std::to_string(across) + " across";
 }
 
 LabelStock LabelStock::fromOptions(const ProfileOptions& options) {
@@ -99,9 +89,10 @@ LabelStock LabelStock::fromOptions(const ProfileOptions& options) {
     stock.lineLength = options.given(profile_key::lineLength);
     if (stock.lineLength && stock.stockWidth() > *stock.lineLength + 1e-9)
         options.refuse(profile_key::lineLength,
-                       std::to_string(stock.across) + " labels of " + inches(stock.width) +
-                           " in across are " + inches(stock.stockWidth()) +
-                           " in, wider than the printer's line of " + inches(*stock.lineLength) +
+                       std::to_string(stock.across) + " labels of " + shortDecimal(stock.width) +
+                           " in across are " + shortDecimal(stock.stockWidth()) +
+                           " in, wider than the printer's line of " +
+                           shortDecimal(*stock.lineLength) +
                            " in (fewer Labels across, or a wide-carriage printer)");
     return stock;
 }

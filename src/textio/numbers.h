@@ -20,6 +20,9 @@ double parseNumber(std::string_view text);
 // (a value of the profile: "3,5" and "2 1/2" are no numbers); none when it
 // is not one.
 std::optional<double> parseEntireNumber(std::string_view text);
+// A measure for a message: three decimals at the most, no zeros after the
+// last digit that counts (3.5, 0.125, 4).
+std::string shortDecimal(double value);
 
 // A whole number exact to 76 digits, wider than any serial field a line
 // holds: four 64-bit words in two's complement, least significant first.
