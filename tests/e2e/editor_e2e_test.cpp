@@ -1,4 +1,5 @@
 #include "harness.h"
+#include "steps.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +34,7 @@ void esc(Terminal& t) {
 TEST(EditorE2E, NewLabelIsKeptThroughTheMenu) {
     Workspace ws;
     ws.writeProfile();
-    Launch l;
-    l.program = TAGWELL_BINARY;
-    l.args = {"/OUT=out.prn"};
-    l.dir = ws.path();
-    Terminal t(l);
+    Terminal t(tagwell(ws));
 
     ASSERT_TRUE(t.waitForText("press A to align")) << t.screenText() << t.errorOutput();
     t.key(VTERM_KEY_ENTER);

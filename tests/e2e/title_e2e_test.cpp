@@ -1,5 +1,6 @@
 // The title screen and the alignment as a user meets them.
 #include "harness.h"
+#include "steps.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,7 @@ struct TitleRun {
     std::unique_ptr<Terminal> t;
     TitleRun() {
         ws.writeProfile();
-        Launch l;
-        l.program = TAGWELL_BINARY;
-        l.args = {"/OUT=out.prn"};
-        l.dir = ws.path();
-        t = std::make_unique<Terminal>(l);
+        t = std::make_unique<Terminal>(tagwell(ws));
     }
     // Answers the title question, then quits at the main menu.
     std::string finish() {
@@ -55,10 +52,7 @@ TEST(TitleE2E, AppearsAtTheFirstSizeThatFits) {
         SCOPED_TRACE(grown);
         Workspace ws;
         ws.writeProfile();
-        Launch l;
-        l.program = TAGWELL_BINARY;
-        l.args = {"/OUT=out.prn"};
-        l.dir = ws.path();
+        Launch l = tagwell(ws);
         l.rows = 24;
         Terminal t(l);
         ASSERT_TRUE(t.waitForText("80x25")) << t.screenText();
@@ -102,11 +96,7 @@ TEST(TitleE2E, AlignmentBytes) {
 TEST(TitleE2E, HelpAndVersionTouchNeitherTerminalNorDevice) {
     for (const char* arg : {"--help", "--version"}) {
         Workspace ws; // no profile here: a normal start would fail
-        Launch l;
-        l.program = TAGWELL_BINARY;
-        l.args = {arg};
-        l.dir = ws.path();
-        Terminal t(l);
+        Terminal t(tagwell(ws, {arg}));
         EXPECT_TRUE(
             t.waitForText(std::string_view(arg) == "--help" ? "Usage: tagwell" : "tagwell 2."))
             << t.screenText();
