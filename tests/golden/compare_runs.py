@@ -67,6 +67,9 @@ def made_labels():
                    ("1", "Y", "", "No. |100|")]
     L["MERGENA"] = [("2", "N", "", "%F=COUNTS.TXT %N %L=2 %A"), ("2", "N", "", "x"),
                     ("1", "Y", "", "No. |100|")]
+    # A marker inside a word is text: 50%N reads no counts.
+    L["MERGEWORD"] = [("2", "N", "", "%F=COUNTS.TXT %L=2 50%N"), ("2", "N", "", "x"),
+                      ("1", "Y", "", "No. |100|")]
     L["MERGEH"] = [("1", "N", "", "%F=ITEMS.CSV %H"), ("1", "N", "", "b"), ("1", "Y", "", "|7|")]
     L["MERGEHA"] = [("1", "N", "", "%F=ITEMS.CSV %H %A"), ("1", "N", "", "b")]
     L["MERGEQ"] = [("1", "N", "Y", "%F=ITEMS.CSV %H"), ("1", "N", "", "b"), ("1", "N", "", "c")]
