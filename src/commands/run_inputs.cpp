@@ -358,8 +358,10 @@ ReplacedChars findReplacements(RunInputs& in) {
     ReplacedChars found;
     addLabelReplacements(found, in.design, in.labelPath.string());
     if (in.mergeFile) {
-        if (auto again = in.reopenMerge ? in.reopenMerge() : Result<MergeFile>(fail("")))
+        if (auto again = in.reopenMerge ? in.reopenMerge() : Result<MergeFile>(fail(""))) {
+            in.mergeFile->takeEncoding(*again); // the run does not read it through again
             addMergeReplacements(found, std::move(*again), in.design, in.run.merge, mergeName(in));
+        }
     }
     return found;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace tagwell {
@@ -195,8 +196,19 @@ bool PreparedLine::replaceText(std::string_view text) {
     return true;
 }
 
+namespace {
+// to = from, the common case of a text as long as the last one copied
+// without the general assignment's checks.
+inline void assignText(std::string& to, std::string_view from) {
+    if (to.size() == from.size())
+        std::memcpy(to.data(), from.data(), from.size());
+    else
+        to.assign(from);
+}
+} // namespace
+
 void PreparedLine::placeText(std::string_view text) {
-    text_.assign(text);
+    assignText(text_, text);
     width_ = 0;
     if (auto bars = serialBars(text)) {
         width_ = bars->close - bars->open;
@@ -211,14 +223,14 @@ void PreparedLine::layOut(long row, TextLine& out) const {
     out.pitch = shape_.pitch;
     out.cpi = shape_.cpi;
     out.refused = shape_.refused;
-    out.styles = shape_.styles;
+    if (out.styles != shape_.styles) out.styles = shape_.styles;
     out.field = shape_.field;
     out.runs.resize(static_cast<std::size_t>(copies_));
     for (int j = 0; j < copies_; ++j) {
         TextRun& run = out.runs[static_cast<std::size_t>(j)];
         run.label = j;
         run.column = at_[static_cast<std::size_t>(j)];
-        run.text.assign(text_);
+        assignText(run.text, text_);
     }
     if (!width_) return;
     // Numbers within int64 keep to it: every run but the widest, at its speed.

@@ -59,9 +59,17 @@ constexpr std::uint64_t kWhite[3] = {};
 EscpEncoder::EscpEncoder(const PrinterProfile& profile)
     : profile_(profile), reset_(profile.resetSequence()) {}
 
-void EscpEncoder::text(const TextLine& line, std::string& out) const {
-    out += reset_;
+void EscpEncoder::makeLineBytes(const TextLine& line, LineBytes& kept) const {
+    kept.valid = true;
+    kept.refused = line.refused;
+    kept.sixth = line.sixth;
+    kept.pitch = line.pitch;
+    kept.field = line.field;
+    kept.styles = line.styles;
+    std::string& out = kept.bytes;
+    out = reset_;
     out += line.sixth ? profile_.sixLpiCode : profile_.eightLpiCode;
+    kept.fieldAt = out.size();
     if (line.refused) return;
     if (line.pitch == 0) {
         out += kCrLf;
@@ -72,11 +80,33 @@ void EscpEncoder::text(const TextLine& line, std::string& out) const {
         std::size_t pos = kStyleLetters.find(c);
         if (pos != std::string_view::npos) out += profile_.styleCodes[pos];
     }
-    const std::size_t at = out.size();
+    kept.fieldAt = out.size();
     out.append(line.field, ' ');
-    for (const TextRun& run : line.runs)
-        writeInto(out.data() + at, line.field, run.column, run.text);
     out += kCrLf;
+}
+
+void EscpEncoder::text(const TextLine& line, std::string& out) const {
+    const auto n = static_cast<std::size_t>(line.line);
+    if (n >= lineBytes_.size()) {
+        LineBytes made;
+        makeLineBytes(line, made);
+        appendText(line, made, out);
+        return;
+    }
+    LineBytes& kept = lineBytes_[n];
+    if (!kept.valid || kept.refused != line.refused || kept.sixth != line.sixth ||
+        kept.pitch != line.pitch || kept.field != line.field || kept.styles != line.styles)
+        makeLineBytes(line, kept);
+    appendText(line, kept, out);
+}
+
+void EscpEncoder::appendText(const TextLine& line, const LineBytes& kept, std::string& out) {
+    const std::size_t at = out.size() + kept.fieldAt;
+    out += kept.bytes;
+    if (line.refused || line.pitch == 0) return;
+    char* field = out.data() + at;
+    for (const TextRun& run : line.runs)
+        writeInto(field, line.field, run.column, run.text);
 }
 
 const BitImageMode& EscpEncoder::mode() {

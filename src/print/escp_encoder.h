@@ -106,8 +106,24 @@ class EscpEncoder {
     };
     void strikeEvents(const RowLayout& row, std::vector<CodeEvent>& events);
 
+    // A text line's bytes but its runs' text: its codes, the field's blanks
+    // and CR LF, made once for each line number and kept while its codes
+    // stay, so that a row costs a copy and its texts.
+    struct LineBytes {
+        bool valid = false;
+        bool refused = false, sixth = false;
+        int pitch = 0;
+        std::size_t field = 0;
+        std::string styles;
+        std::string bytes;
+        std::size_t fieldAt = 0; // where the field begins in bytes
+    };
+    void makeLineBytes(const TextLine& line, LineBytes& kept) const;
+    static void appendText(const TextLine& line, const LineBytes& kept, std::string& out);
+
     const PrinterProfile& profile_;
     std::string reset_;
+    mutable std::array<LineBytes, 16> lineBytes_; // by line number
     std::optional<BitImageMode> mode_;
     std::optional<CodeGraphics> graphics_;
     std::map<int, Bands> bands_; // by the barcode's line

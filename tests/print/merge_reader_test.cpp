@@ -170,17 +170,23 @@ TEST(MergeFile, EncodingOfTheWholeFileWhereverItsFirstHighByteLies) {
     };
     for (const auto& c : cases) {
         test::writeFile("merge.txt", c.file);
-        auto file = MergeFile::open("merge.txt", false, c.format);
-        ASSERT_TRUE(file);
-        std::vector<std::string> lines;
-        while (!file->atEnd())
-            lines.push_back(file->readRecord(false, 1, 1).lines.at(0));
-        ASSERT_EQ(lines.size(),
-                  static_cast<std::size_t>(std::count(c.file.begin(), c.file.end(), '\n')));
-        EXPECT_EQ(lines.front(), c.first) << c.last;
-        EXPECT_EQ(lines.back(), c.last);
-        if (c.last == "\x82") {
-            EXPECT_EQ(lines[lines.size() - 2], "J\xC3\xBCrgen");
+        // Read alone, and with the encoding a second opening found (as a
+        // run takes it from the check before it).
+        for (bool taken : {false, true}) {
+            auto file = MergeFile::open("merge.txt", false, c.format);
+            auto other = MergeFile::open("merge.txt", false, c.format);
+            ASSERT_TRUE(file && other);
+            if (taken) file->takeEncoding(*other);
+            std::vector<std::string> lines;
+            while (!file->atEnd())
+                lines.push_back(file->readRecord(false, 1, 1).lines.at(0));
+            ASSERT_EQ(lines.size(),
+                      static_cast<std::size_t>(std::count(c.file.begin(), c.file.end(), '\n')));
+            EXPECT_EQ(lines.front(), c.first) << c.last << (taken ? ", taken" : "");
+            EXPECT_EQ(lines.back(), c.last) << (taken ? "taken" : "");
+            if (c.last == "\x82") {
+                EXPECT_EQ(lines[lines.size() - 2], "J\xC3\xBCrgen");
+            }
         }
     }
 }
