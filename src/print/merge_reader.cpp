@@ -232,7 +232,11 @@ std::optional<TextEncoding> mappedEncoding(std::FILE* file) {
     const auto* bytes = static_cast<const char*>(map);
     for (std::size_t at = 0; at < size && !sniffer.settled(); at += kPiece) {
         checkTermination(); // however large the file, a signal is heard
-        sniffer.feed(std::string_view(bytes + at, std::min(kPiece, size - at)));
+        const std::size_t piece = std::min(kPiece, size - at);
+        sniffer.feed(std::string_view(bytes + at, piece));
+        // Pages looked at leave the process (not the page cache): the
+        // run's memory stays that of a piece, whatever the file's size.
+        ::madvise(const_cast<char*>(bytes + at), piece, MADV_DONTNEED);
     }
     ::munmap(map, size);
     return sniffer.result();
