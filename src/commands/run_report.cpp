@@ -158,9 +158,10 @@ int reportRun(const RunInputs& in, const BatchOptions& options, const RunRows& r
         long next = tally.rows > 0 ? tally.lastRow + 1 : options.fromRow;
         err << kMe << problem << "; " << counted(tally.rows, " row (", " rows (")
             << counted(tally.labels, " label)", " labels)");
-        // A raw port tells only what its side acknowledged, not what printed.
+        // A raw port tells only what the printer surely holds, not what printed.
         if (isRawPort(options.device))
-            err << " acknowledged by the printer, up to row " << (next - 1);
+            err << " surely reached the printer"
+                << (tally.rows > 0 ? ", up to row " + std::to_string(next - 1) : "");
         else
             err << " sent completely";
         std::optional<WideInt> start;

@@ -40,7 +40,10 @@ Result<std::size_t> FdSink::write(std::string_view bytes) {
                             : ::write(fd_.get(), bytes.data(), bytes.size());
         if (n >= 0) return static_cast<std::size_t>(n);
         if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) return writeError(socket_, errno);
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            error_ = errno;
+            return writeError(socket_, errno);
+        }
         if (!held) {
             held.emplace();
             continue; // checked again with the signals held

@@ -65,6 +65,8 @@ class FdSink : public ByteSink {
     Result<std::size_t> write(std::string_view bytes) override;
     // The last write failed for a stall: the descriptor itself is still whole.
     bool stalled() const { return stalled_; }
+    // errno of the last write that failed.
+    int error() const { return error_; }
     int fd() const { return fd_.get(); }
 
   private:
@@ -72,6 +74,7 @@ class FdSink : public ByteSink {
     std::chrono::milliseconds stallLimit_;
     bool socket_;
     bool stalled_ = false;
+    int error_ = 0;
 };
 
 // Start-up failure to open the device; what() names it and the reason.

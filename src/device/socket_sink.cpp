@@ -3,12 +3,13 @@
 #include "base/termination.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <deque>
 #include <linux/sockios.h>
+#include <linux/tcp.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <optional>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -84,13 +85,22 @@ std::uint64_t unacknowledged(int fd, std::uint64_t sent) {
     return std::min<std::uint64_t>(sent, static_cast<std::uint64_t>(queued));
 }
 
+tcp_info tcpInfo(int fd) {
+    tcp_info info{};
+    socklen_t len = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) != 0) info.tcpi_state = 0;
+    // A kernel that does not report the peer's window: the largest one a
+    // peer offers without window scaling.
+    if (len < offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd)
+        info.tcpi_snd_wnd = 65535;
+    return info;
+}
+
 // The connection is over (reset, or closed on both sides and done): nothing
 // more will be acknowledged.
 bool gone(int fd) {
-    tcp_info info{};
-    socklen_t len = sizeof info;
-    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) != 0) return false;
-    return info.tcpi_state == TCP_CLOSE;
+    constexpr int kClosed = 7; // TCP_CLOSE among the kernel's states
+    return tcpInfo(fd).tcpi_state == kClosed;
 }
 
 class SocketSink : public ByteSink {
@@ -105,7 +115,7 @@ class SocketSink : public ByteSink {
             if (Status connected = reconnect(); !connected) return connected.failure();
         }
         Result<std::size_t> n = conn_->write(bytes);
-        if (!n) return lose(n.failure());
+        if (!n) return lose(n.failure(), conn_->error());
         sent_ += *n;
         taken_ += *n;
         if (!oneJob_) kept_.append(bytes.substr(0, *n));
@@ -133,7 +143,9 @@ class SocketSink : public ByteSink {
     }
 
     std::size_t discardJob() override {
-        if (conn_) confirmed_ = acknowledged();
+        // A printer that stopped reading is still there and holds what it
+        // acknowledged.
+        if (conn_) confirmed_ = std::max(confirmed_, acknowledged());
         conn_.reset();
         const std::uint64_t settled = std::max(confirmed_, givenUp_);
         const auto lost = static_cast<std::size_t>(taken_ - std::min(settled, taken_));
@@ -150,63 +162,102 @@ class SocketSink : public ByteSink {
         trim();
     }
 
-    std::optional<std::uint64_t> confirmed() const override {
-        return conn_ ? acknowledged() : confirmed_;
-    }
+    std::optional<std::uint64_t> confirmed() const override { return confirmed_; }
 
   private:
     // A new connection, and on it again what the last one may not have
     // delivered: from the start of the row it broke in.
     Status reconnect() {
         Result<UniqueFd> fd = connectTo(host_, port_, connectLimit_);
-        if (!fd) return lose(fd.failure());
+        if (!fd) return lose(fd.failure(), 0);
         conn_.emplace(std::move(*fd), stallLimit_, true);
         from_ = taken_ - kept_.size();
         sent_ = 0;
+        window_ = 0;
+        peerClosed_ = false;
         while (sent_ < kept_.size()) {
             Result<std::size_t> n = conn_->write(std::string_view(kept_).substr(sent_));
-            if (!n) return lose(n.failure());
+            if (!n) return lose(n.failure(), conn_->error());
             sent_ += *n;
         }
         return {};
     }
 
-    // The stream offset the peer has acknowledged.
+    // The stream offset the peer's TCP has acknowledged.
     std::uint64_t acknowledged() const {
-        const std::uint64_t upTo = from_ + sent_ - unacknowledged(conn_->fd(), sent_);
-        return std::max(confirmed_, upTo);
+        return from_ + sent_ - unacknowledged(conn_->fd(), sent_);
+    }
+
+    // What the printer surely holds while the connection lasts. A peer that
+    // resets the connection drops what it acknowledged but had not read,
+    // at most what its receive buffer holds. Its windows tell that buffer
+    // only roughly (a receiver offers a share of it, growing, and holds more
+    // once it packs its queue): four times the largest window offered, and
+    // never under kLeastHeld.
+    void settle() {
+        constexpr std::uint64_t kLeastHeld = 64 * 1024;
+        window_ = std::max<std::uint64_t>(window_, tcpInfo(conn_->fd()).tcpi_snd_wnd);
+        const std::uint64_t upTo = acknowledged();
+        const std::uint64_t held = std::max(kLeastHeld, 4 * window_);
+        confirmed_ = std::max(confirmed_, upTo - std::min(upTo, held));
+    }
+
+    // The connection broke (err: the errno seen, if any). A peer that closed
+    // its side first had read everything it acknowledged (its reset is for
+    // what came after); a reset out of the blue may have dropped the rest.
+    void settleBreak(int err) {
+        int pending = 0;
+        socklen_t len = sizeof pending;
+        (void)::getsockopt(conn_->fd(), SOL_SOCKET, SO_ERROR, &pending, &len);
+        // The kernel's word for a reset that came after the peer's FIN.
+        if (err == EPIPE || pending == EPIPE) peerClosed_ = true;
+        if (peerClosed_)
+            confirmed_ = std::max(confirmed_, acknowledged());
+        else
+            settle();
+    }
+
+    // The printer's side after ours is shut, waited for up to waitMs: its
+    // FIN (true) or nothing yet (false); a failure when the line broke.
+    Result<bool> peerEnd(int fd, int waitMs) {
+        pollfd p{fd, POLLIN, 0};
+        int rc = ::poll(&p, 1, waitMs);
+        if (rc < 0 && errno != EINTR) return fail(ErrorKind::ConnectionBroke, std::strerror(errno));
+        if (rc <= 0) return false;
+        char back[512]; // what a printer reports on its way back: not needed
+        ssize_t n = ::recv(fd, back, sizeof back, MSG_DONTWAIT);
+        if (n == 0) return true;
+        if (n < 0 && errno != EINTR && errno != EAGAIN)
+            return fail(ErrorKind::ConnectionBroke,
+                        std::string("the connection broke (") + std::strerror(errno) + ")");
+        return false;
     }
 
     Status awaitEnd() {
         const int fd = conn_->fd();
         if (::shutdown(fd, SHUT_WR) != 0)
-            return lose(fail(ErrorKind::ConnectionBroke, std::strerror(errno)));
+            return lose(fail(ErrorKind::ConnectionBroke, std::strerror(errno)), errno);
         using Clock = std::chrono::steady_clock;
         auto deadline = Clock::now() + stallLimit_;
         std::uint64_t seen = acknowledged();
-        bool closed = false; // the printer's side
         for (;;) {
             checkTermination();
+            // Once the printer has closed its side nothing more comes back:
+            // only the acknowledgements are waited for. A connection gone
+            // is told apart at once: a FIN first, or a reset.
+            if (peerClosed_) {
+                ::poll(nullptr, 0, kTickMs / 5);
+            } else {
+                Result<bool> closed = peerEnd(fd, gone(fd) ? 0 : kTickMs);
+                if (!closed) return lose(closed.failure(), 0);
+                peerClosed_ = *closed;
+            }
             const bool all = unacknowledged(fd, sent_) == 0;
-            if (all && (closed || gone(fd))) return {};
+            if (all && peerClosed_) return {};
             if (gone(fd))
                 return lose(fail(ErrorKind::ConnectionBroke,
-                                 "the connection broke before the printer took everything"));
-            // Once the printer has closed its side nothing more comes back:
-            // only the acknowledgements are waited for.
-            pollfd p{fd, static_cast<short>(closed ? 0 : POLLIN), 0};
-            int rc = closed ? ::poll(nullptr, 0, kTickMs / 5) : ::poll(&p, 1, kTickMs);
-            if (rc < 0 && errno != EINTR)
-                return lose(fail(ErrorKind::ConnectionBroke, std::strerror(errno)));
-            if (!closed && rc > 0) {
-                char back[512]; // what a printer reports on its way back: not needed
-                ssize_t n = ::recv(fd, back, sizeof back, MSG_DONTWAIT);
-                if (n == 0) closed = true;
-                if (n < 0 && errno != EINTR && errno != EAGAIN)
-                    return lose(
-                        fail(ErrorKind::ConnectionBroke,
-                             std::string("the connection broke (") + std::strerror(errno) + ")"));
-            }
+                                 "the connection broke before the printer took everything"),
+                            0);
             if (std::uint64_t now = acknowledged(); now != seen) {
                 seen = now;
                 deadline = Clock::now() + stallLimit_;
@@ -214,20 +265,21 @@ class SocketSink : public ByteSink {
             if (Clock::now() < deadline) continue;
             // Everything acknowledged but the connection never closed:
             // the printer holds it all, and some never close their side.
-            if (unacknowledged(fd, sent_) == 0) return {};
-            if (closed)
+            if (all) return {};
+            if (peerClosed_)
                 return lose(fail(ErrorKind::ConnectionBroke,
-                                 "the printer closed the connection before it took everything"));
-            return lose(fail(ErrorKind::NotResponding, "printer not responding"));
+                                 "the printer closed the connection before it took everything"),
+                            0);
+            return lose(fail(ErrorKind::NotResponding, "printer not responding"), 0);
         }
     }
 
     // A stall leaves the connection as it is; anything else ends it, and the
     // next write connects anew.
-    Failure lose(const Failure& why) {
+    Failure lose(const Failure& why, int err) {
         if (why.kind == ErrorKind::NotResponding && conn_ && conn_->stalled())
             return Failure{why.reason + " (" + place(host_, port_) + ")", why.kind};
-        if (conn_) confirmed_ = acknowledged();
+        if (conn_) settleBreak(err);
         conn_.reset();
         trim();
         std::string text =
@@ -240,12 +292,12 @@ class SocketSink : public ByteSink {
                        why.kind};
     }
 
-    // Keeps only what the peer may not have of the row being sent: from the
-    // start of the row of the first byte not acknowledged.
+    // Keeps only what the printer may not hold of the row being sent: from
+    // the start of the row of the first byte not surely held.
     void trim() {
+        if (conn_) settle();
         if (oneJob_) return;
-        const std::uint64_t upTo = conn_ ? acknowledged() : confirmed_;
-        while (!marks_.empty() && marks_.front() <= upTo) {
+        while (!marks_.empty() && marks_.front() <= confirmed_) {
             std::uint64_t at = marks_.front();
             marks_.pop_front();
             const std::uint64_t keptFrom = taken_ - kept_.size();
@@ -267,10 +319,12 @@ class SocketSink : public ByteSink {
     std::uint64_t taken_ = 0;         // bytes of the stream the connections took
     std::uint64_t from_ = 0;          // the stream offset the connection began at
     std::uint64_t sent_ = 0;          // bytes sent on the connection
-    std::uint64_t confirmed_ = 0;     // the stream offset acknowledged before it
+    std::uint64_t confirmed_ = 0;     // the stream offset the printer surely holds
     std::uint64_t givenUp_ = 0;       // the bytes before it dropped by discardJob
+    std::uint64_t window_ = 0;        // the largest window the peer offered
+    bool peerClosed_ = false;         // the peer's FIN came on this connection
     std::string kept_;                // the stream's last bytes, up to taken_
-    std::deque<std::uint64_t> marks_; // row starts not yet acknowledged
+    std::deque<std::uint64_t> marks_; // row starts not yet surely held
     bool oneJob_ = false;
 };
 

@@ -221,8 +221,7 @@ Status checkBarcodeLine(const LabelDesign& design, int line, const PrinterProfil
     if (!kind->barcode) return {};
     // A line with no text is no barcode: it prints nothing, as before.
     MergeDirective merge = findMergeDirective(design);
-    bool merged = merge.directiveLine > 0 && line >= merge.directiveLine &&
-                  line < merge.directiveLine + std::max(1, merge.linesPerRecord);
+    bool merged = merge.fills(line, 1);
     if (l.text.empty() && !merged) return {};
     auto mode = bitImageMode(profile);
     if (!mode) return fail("barcodes cannot print: " + mode.reason());
@@ -291,8 +290,7 @@ std::vector<HeightNote> barcodeHeightNotes(const LabelDesign& design,
         const LabelLine& l = design.line(n);
         auto kind = lineKindOf(design, n);
         if (!kind || !kind->barcode || !checkBarcodeLine(design, n, profile)) continue;
-        const bool merged = merge.directiveLine > 0 && n >= merge.directiveLine &&
-                            n < merge.directiveLine + std::max(1, merge.linesPerRecord);
+        const bool merged = merge.fills(n, 1);
         if (l.text.empty() && !merged) continue;
         BarcodeLine barcode;
         const BarcodeSetup setup = barcodeSetup(design, n, *kind->barcode, *mode, profile, 1, 1);

@@ -1,6 +1,7 @@
 // What a print run is set up with.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,14 @@ struct MergeDirective {
     // "%A": consecutive records fill the labels of a row, where without it
     // every label of a row is a copy of the same record.
     bool recordsAcross = false;
+
+    // Whether the records fill line n of the design: the directive's line
+    // and those after it, linesPerRecord of them (at least `least`). Counted
+    // from the directive, so that a huge count cannot overflow.
+    bool fills(int n, int least = 0) const {
+        return directiveLine > 0 && n >= directiveLine &&
+               n - directiveLine < std::max(least, linesPerRecord);
+    }
 };
 
 struct PrintRun {

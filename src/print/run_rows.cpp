@@ -510,8 +510,7 @@ std::optional<CutSerial> findCutSerial(LabelDesign design, PrintRun run,
     const bool merged = merge.directiveLine > 0;
     bool serial = false;
     for (int n = 1; n <= std::clamp<int>(design.lineCount, 0, kLabelSlots); ++n) {
-        const bool fromRecord =
-            merged && n >= merge.directiveLine && n < merge.directiveLine + merge.linesPerRecord;
+        const bool fromRecord = merge.fills(n);
         if (fromRecord) design.line(n).text.clear();
         serial = serial || (!fromRecord && serialStart(design.line(n).text));
     }

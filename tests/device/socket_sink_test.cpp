@@ -82,10 +82,10 @@ TEST(SocketDevice, AListenerThatStopsReadingIsAStall) {
     EXPECT_NE(reason.find("printer not responding"), std::string::npos) << reason;
 }
 
-// A raw port printed what it took: Retry sends the row the connection broke
-// in again from its start, and nothing before it.
+// A raw port that drops the line: Retry sends again from the start of a row
+// that the printer surely held, nothing before it.
 TEST(SocketDevice, RetryAfterABreakGoesOnFromTheRowStart) {
-    TcpListener l({TcpListener::kReadAll, 100000});
+    TcpListener l({TcpListener::kReadAll, 300000});
     OutputDevice device(openSocketSink("127.0.0.1", std::to_string(l.port())), "net");
     std::string reason;
     device.setErrorHandler([&](const std::string& why) {
@@ -111,9 +111,9 @@ TEST(SocketDevice, RetryAfterABreakGoesOnFromTheRowStart) {
     std::size_t from = all.size() - again.size();
     EXPECT_EQ(from % kRow, 0u) << from;
     EXPECT_GT(from, 0u);
-    // From the start of the row the printer did not acknowledge whole.
+    // From the start of a row the printer got whole: what it acknowledged
+    // and then dropped unread at its close is sent again.
     EXPECT_LE(from, broken.size());
-    EXPECT_GT(from + kRow, broken.size());
     EXPECT_EQ(again, all.substr(from));
     EXPECT_NE(reason.find("127.0.0.1 port " + std::to_string(l.port())), std::string::npos);
     EXPECT_NE(reason.find("may print twice"), std::string::npos) << reason;
@@ -130,9 +130,10 @@ TEST(SocketDevice, ABreakAtARowBoundarySendsNothingOfTheRowBefore) {
     device.markRow();
     ASSERT_TRUE(device.send(first));
     ASSERT_EQ(l.received(2).size(), 2u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the reset arrives
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // its close arrives
     device.markRow();
     ASSERT_TRUE(device.send(second));
+    ASSERT_TRUE(device.endJob());
     ASSERT_TRUE(device.close());
     EXPECT_EQ(l.received(3), (std::vector<std::string>{"", first, second}));
 }

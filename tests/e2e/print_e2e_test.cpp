@@ -108,6 +108,27 @@ TEST(PrintE2E, ASerialThatOutgrowsItsFieldRefusesTheRun) {
     EXPECT_NE(ws.read("out.prn").find("No. 00000"), std::string::npos) << "the cut, as asked";
 }
 
+// A line count past the merge file's length reads it as one record, however
+// large: a code on the directive's line takes the record's text, as with
+// %L=99, and the largest count overflows nothing (the sanitizer build).
+TEST(PrintE2E, AHugeLineCountReadsTheFileAsOneRecord) {
+    PrintWorkspace ws;
+    const std::string label = " 5 \r\n\"1\",\"Y\",\"#\"\r\n%F=M.TXT %L=COUNT\r\n"
+                              "\"1\",\"N\",\"\"\r\n\r\n\"1\",\"N\",\"\"\r\n\r\n"
+                              "\"1\",\"N\",\"\"\r\n\r\n\"1\",\"N\",\"\"\r\nNo. |0001|\r\n";
+    ws.write("M.TXT", "123\r\n\r\n\r\n");
+    for (const char* count : {"99", "2147483647", "99999999999"}) {
+        std::string text = label;
+        text.replace(text.find("COUNT"), 5, count);
+        ws.write("HUGE.LBL", text);
+        Ran run =
+            shell(ws, "\"$TAGWELL\" print HUGE --count 2 /OUT=" + std::string(count) + ".prn");
+        ASSERT_EQ(run.status, 0) << count << ": " << run.err;
+    }
+    EXPECT_EQ(ws.read("2147483647.prn"), ws.read("99.prn"));
+    EXPECT_EQ(ws.read("99999999999.prn"), ws.read("99.prn"));
+}
+
 TEST(PrintE2E, UsageErrorsAndHelp) {
     PrintWorkspace ws;
     struct Case {

@@ -55,7 +55,7 @@ TEST(SocketPrintE2E, RefusedIsOneLineAndExitOne) {
 // that goes on, whose bytes are the rest of the file run.
 TEST(SocketPrintE2E, ABreakNamesTheRowsSentAndTheRowToGoOnFrom) {
     SocketWorkspace ws;
-    TcpListener l({TcpListener::kReadAll, 30000});
+    TcpListener l({TcpListener::kReadAll, 300000});
     Ran run = shell(ws, "\"$TAGWELL\" print ASSET --count 20000 " + device(l));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("the connection to 127.0.0.1 port " + std::to_string(l.port())),
@@ -96,14 +96,11 @@ Advice adviceOf(const std::string& err) {
     return a;
 }
 
-// A printer that drops the line anywhere: no row that tagwell counts as sent
-// is missing from what the port got, and what the port got up to the row
-// the advice goes on from, with the resumed run, is the whole run.
-// Disabled: a peer that closes with bytes still unread in its receive buffer
-// has acknowledged them at the TCP level, so the end of the run is reported
-// as sent (a break 3,782 bytes before the end of this run). Kept to be
-// mended; run it with --gtest_also_run_disabled_tests.
-TEST(SocketPrintE2E, DISABLED_NoBreakLosesARowReportedSent) {
+// A printer that drops the line anywhere, with what it acknowledged but had
+// not read lost: no row that tagwell counts as sent is missing from what the
+// port got, and what the port got up to the row the advice goes on from,
+// with the resumed run, is the whole run. Small and growing receive buffers.
+TEST(SocketPrintE2E, NoBreakLosesARowReportedSent) {
     SocketWorkspace ws;
     ASSERT_EQ(shell(ws, "\"$TAGWELL\" print ASSET --count 3000 /OUT=all.prn").status, 0);
     const std::string all = ws.read("all.prn");
@@ -112,7 +109,7 @@ TEST(SocketPrintE2E, DISABLED_NoBreakLosesARowReportedSent) {
     for (int i = 0; i < 20; ++i) {
         const long breakAt = at(random);
         SCOPED_TRACE("broken after " + std::to_string(breakAt) + " bytes");
-        TcpListener l({TcpListener::kReadAll, breakAt});
+        TcpListener l({TcpListener::kReadAll, breakAt}, i % 2 ? 16 * 1024 : 0);
         Ran run = shell(ws, "\"$TAGWELL\" print ASSET --count 3000 " + device(l));
         ASSERT_EQ(run.status, 1) << run.err;
         const std::vector<std::string> got = l.received(2);

@@ -1,7 +1,9 @@
 // A TCP listener on 127.0.0.1 that the test holds, in a thread of its own:
 // what each connection sent, with a plan per connection in the order they
 // come (read to the end, break off after some bytes, or never read). A
-// connection broken off holds every byte its side acknowledged.
+// connection broken off is closed as a program that stops reading closes
+// it: what its side acknowledged but the program did not read is lost (the
+// close resets the line).
 #pragma once
 
 #include <arpa/inet.h>
@@ -24,11 +26,14 @@ class TcpListener {
     static constexpr long kNeverRead = -2;
 
     // plan[i]: kReadAll, kNeverRead, or the bytes after which connection i
-    // is reset; connections beyond the plan are read to the end.
-    explicit TcpListener(std::vector<long> plan = {}) : plan_(std::move(plan)) {
+    // is closed; connections beyond the plan are read to the end.
+    // receiveBuffer: the connections' receive buffer, 0 for the system's
+    // own (which grows while a connection lasts).
+    explicit TcpListener(std::vector<long> plan = {}, int receiveBuffer = 16 * 1024)
+        : plan_(std::move(plan)) {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int small = 16 * 1024;
-        ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        if (receiveBuffer > 0)
+            ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -87,16 +92,6 @@ class TcpListener {
                 ssize_t n = ::read(c, buf, want);
                 if (n <= 0) break;
                 got.append(buf, static_cast<std::size_t>(n));
-            }
-            if (plan >= 0) {
-                // A printer holds what its side acknowledged: shut first, so
-                // that data arriving from now on resets the line unacknowledged,
-                // then what was acknowledged but not yet read is taken too.
-                ::shutdown(c, SHUT_RDWR);
-                for (ssize_t n; (n = ::recv(c, buf, sizeof buf, MSG_DONTWAIT)) > 0;)
-                    got.append(buf, static_cast<std::size_t>(n));
-                linger hard{1, 0}; // a reset, as a printer that drops the line
-                ::setsockopt(c, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
             }
             ::close(c);
             std::lock_guard<std::mutex> lock(mutex_);
