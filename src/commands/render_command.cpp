@@ -1,5 +1,6 @@
 #include "commands/render_command.h"
 
+#include "base/bounded_text.h"
 #include "commands/batch_print.h"
 #include "commands/cli_checks.h"
 #include "commands/page_preview.h"
@@ -206,7 +207,8 @@ void noteEmptyStyles(const LabelDesign& design, const PrinterProfile& profile,
 // colour. The legend is drawn in the table, which cannot show them: they are
 // named by their code points.
 void noteReplacements(const ReplacedChars& found, const CharTable& table, LabelRenderer& renderer) {
-    constexpr std::size_t kListed = 5;
+    // As tagwell print's warnings: a record of thousands is cut, counted.
+    constexpr std::size_t kListed = 5, kPlaceLimit = 240;
     if (found.empty()) return;
     renderer.addNote({std::to_string(found.charCount) +
                           (found.charCount == 1 ? " character is" : " characters are") +
@@ -214,7 +216,7 @@ void noteReplacements(const ReplacedChars& found, const CharTable& table, LabelR
                           "; printed in their place (in red):",
                       true});
     for (std::size_t i = 0; i < std::min(kListed, found.places.size()); ++i)
-        renderer.addNote({"  " + placeForScreen(found.places[i]), true});
+        renderer.addNote({boundedLine("  " + placeForScreen(found.places[i]), kPlaceLimit), true});
     if (found.placeCount > static_cast<long>(kListed))
         renderer.addNote({"  ... and " +
                               std::to_string(found.placeCount - static_cast<long>(kListed)) +

@@ -26,10 +26,11 @@ int barcodeModuleColumns(int dpi) {
     return std::max(2, (dpi + 59) / 60);
 }
 
-Result<std::string> barcodeData(std::string_view text, std::optional<WideInt> value) {
+Result<std::string> serialData(std::string_view text, std::optional<WideInt> value,
+                               std::string_view symbol) {
     std::size_t open = text.find('|');
     std::size_t close = open == std::string_view::npos ? open : text.find('|', open + 1);
-    if (close == std::string_view::npos || !value) return std::string(trimBlanks(text));
+    if (close == std::string_view::npos || !value) return std::string(text);
     const std::size_t width = close - open - 1;
     const bool negative = value->negative();
     std::string number = value->text();
@@ -38,12 +39,18 @@ Result<std::string> barcodeData(std::string_view text, std::optional<WideInt> va
         return fail("the serial number " + number + " is wider than its field \"" +
                     std::string(text.substr(open, close - open + 1)) + "\" (" +
                     std::to_string(width) + (width == 1 ? " character" : " characters") +
-                    "), and a barcode is never cut");
+                    "), and " + std::string(symbol) + " is never cut");
     std::string padded = (negative ? "-" : "") + std::string(width - number.size(), '0') + digits;
     std::string out(text.substr(0, open));
     out += padded;
     out += text.substr(close + 1);
-    return std::string(trimBlanks(out));
+    return out;
+}
+
+Result<std::string> barcodeData(std::string_view text, std::optional<WideInt> value) {
+    Result<std::string> data = serialData(text, value, "a barcode");
+    if (!data) return data;
+    return std::string(trimBlanks(*data));
 }
 
 int lineHalfSteps(bool sixth, const BitImageMode& mode) {

@@ -30,9 +30,14 @@ int barStrikes(const PrinterProfile& profile);
 // least, since each bar prints one column narrower than its modules.
 int barcodeModuleColumns(int dpi);
 
-// The barcode's data for a label: the text with its first serial field
-// written as value zero-padded to the width between the bars (a value that
-// needs more is refused), blanks at either end removed.
+// A symbol's text for a label: its first serial field (bar to bar) written
+// as value zero-padded to the width between the bars, a negative number's
+// minus sign first (-0042); a value that needs more is refused, since a
+// barcode or a 2D code (`symbol`) is never cut.
+Result<std::string> serialData(std::string_view text, std::optional<WideInt> value,
+                               std::string_view symbol);
+
+// The barcode's data for a label: serialData, blanks at either end removed.
 Result<std::string> barcodeData(std::string_view text, std::optional<WideInt> value);
 
 // A line's height in feed steps times two (1/432 inch on a 9-pin head,

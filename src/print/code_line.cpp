@@ -1,5 +1,6 @@
 #include "print/code_line.h"
 
+#include "print/barcode_line.h"
 #include "print/row_layout.h"
 #include "profile/printer_profile.h"
 #include "textio/ascii.h"
@@ -43,20 +44,10 @@ double smallestWidth(CodeKind kind, const CodeGraphics& g) {
 
 Result<std::string> codeData(std::string_view text, std::optional<WideInt> serial,
                              const PrinterProfile& profile) {
-    std::string data(text);
-    std::size_t open = data.find('|');
-    std::size_t close = open == std::string::npos ? open : data.find('|', open + 1);
-    if (close != std::string::npos && serial) {
-        const std::size_t width = close - open - 1;
-        if (*serial < 0) return fail("the serial number " + serial->text() + " is negative");
-        std::string digits = serial->text();
-        if (digits.size() > width)
-            return fail("the serial number " + digits + " is wider than its field of " +
-                        std::to_string(width) + " digits");
-        digits.insert(0, width - digits.size(), '0');
-        data.replace(open, close - open + 1, digits);
-    }
-    data = std::string(trimBlanks(data));
+    // One rule for the serial field of every symbol.
+    Result<std::string> filled = serialData(text, serial, "a 2D code");
+    if (!filled) return filled;
+    const std::string data(trimBlanks(*filled));
     if (data.empty()) return fail("the code has no data");
     return profile.charTable->toUtf8(data);
 }

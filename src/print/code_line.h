@@ -20,10 +20,9 @@ namespace tagwell {
 struct PrinterProfile;
 struct RowLayout;
 
-// A line's data: its text with the serial field written as the number
-// zero-padded to the field's width (the characters between the bars), the
-// blanks at either end removed, in UTF-8 from the printer's table. A
-// number wider than its field is refused.
+// A line's data: its text with the serial field written as a barcode's is
+// (serialData), the blanks at either end removed, in UTF-8 from the
+// printer's table. A number wider than its field is refused.
 Result<std::string> codeData(std::string_view text, std::optional<WideInt> serial,
                              const PrinterProfile& profile);
 

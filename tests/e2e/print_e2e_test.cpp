@@ -91,8 +91,12 @@ TEST(PrintE2E, ASerialThatOutgrowsItsFieldRefusesTheRun) {
         {"COUNTED", "", 1,
          "label 94 (merge record 2) would be numbered 100, but the serial field of line 2 holds "
          "2 characters"},
+        // A 2D code's field keeps a negative number's sign, as a barcode's does.
+        {"CODED", "--serial -42", 0, "last serial -42"},
         {"ASSET", "--serial 99999 --count 2 --cut-serials", 0, "last serial 100000"},
     };
+    ws.write("CODED.LBL", " 5 \r\n\"1\",\"\",\"Y\"\r\nID |0001|\r\n\"1\",\"\",\"\"\r\n\r\n"
+                          "\"1\",\"\",\"\"\r\n\r\n\"1\",\"\",\"\"\r\n\r\n\"1\",\"\",\"\"\r\n\r\n");
     ws.write("COUNTED.LBL", " 5 \r\n\"1\",\"\",\"\"\r\n%F=COUNTS.TXT %N %L=1\r\n\"1\",\"\",\"\"\r\n"
                             "No. |9|\r\n\"1\",\"\",\"\"\r\n\r\n\"1\",\"\",\"\"\r\n\r\n"
                             "\"1\",\"\",\"\"\r\n\r\n");

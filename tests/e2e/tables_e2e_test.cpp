@@ -139,6 +139,14 @@ TEST(TablesE2E, WarningsNameAWrittenReplacementCharAndStayShort) {
     EXPECT_NE(err.find(" more characters) (not in the printer's table 437)"), std::string::npos)
         << err.substr(0, 2000);
     EXPECT_LT(err.size(), 2000u);
+    // The preview's legend says it as shortly.
+    Ran preview = shell(ws, "\"$TAGWELL\" preview ADDRESS -o t.png >legend.txt");
+    ASSERT_EQ(preview.status, 0) << preview.err;
+    const std::string legend = ws.read("legend.txt");
+    EXPECT_NE(legend.find("NAMES.CSV, record 2: U+20AC as EUR, U+20AC as EUR"), std::string::npos)
+        << legend.substr(0, 2000);
+    EXPECT_NE(legend.find(" more characters)"), std::string::npos) << legend.substr(0, 2000);
+    EXPECT_LT(legend.size(), 2000u);
 }
 
 // A DOS label file of a Warsaw office, in 852 bytes: its letters on the

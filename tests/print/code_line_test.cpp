@@ -1,5 +1,6 @@
 // The text lines beside a 2D code, and the code line's settings and data.
 #include "label/line_kind.h"
+#include "print/barcode_line.h"
 #include "print/code_line.h"
 #include "print/run_rows.h"
 #include "profile/printer_profile.h"
@@ -72,7 +73,11 @@ TEST(CodeLine, DataZeroPaddedAndConvertedOrRefused) {
     EXPECT_EQ(*codeData("no serial here", std::nullopt, p), "no serial here");
     auto wide = codeData("ID |00|", 123, p);
     ASSERT_FALSE(wide);
-    EXPECT_EQ(wide.reason(), "the serial number 123 is wider than its field of 2 digits");
+    EXPECT_EQ(wide.reason(), "the serial number 123 is wider than its field \"|00|\" (2 "
+                             "characters), and a 2D code is never cut");
+    // A negative number keeps its sign, as in a barcode.
+    EXPECT_EQ(*codeData("ID |0000|", -42, p), "ID -042");
+    EXPECT_EQ(*barcodeData("ID |0000|", -42), "ID -042");
     EXPECT_FALSE(codeData("   ", std::nullopt, p));
 }
 
