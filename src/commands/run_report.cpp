@@ -130,6 +130,18 @@ std::string resumeCommand(const std::vector<std::string>& words, long fromRow,
     return out + " --from-row " + std::to_string(fromRow);
 }
 
+namespace {
+
+// How far the rows counted went. A raw port tells only what the printer
+// surely holds, not what printed.
+std::string rowsReached(const BatchOptions& options, const Tally& tally, long next) {
+    if (!isRawPort(options.device)) return " sent completely";
+    if (tally.rows == 0) return " surely reached the printer";
+    return " surely reached the printer, up to row " + std::to_string(next - 1);
+}
+
+} // namespace
+
 int reportRun(const RunInputs& in, const BatchOptions& options, const RunRows& rows,
               SendOutcome& sent, SerialReservation* serials, std::ostream& err) {
     // Nothing was sent: the numbers set aside go back.
@@ -157,13 +169,7 @@ int reportRun(const RunInputs& in, const BatchOptions& options, const RunRows& r
             tally = Tally();
         long next = tally.rows > 0 ? tally.lastRow + 1 : options.fromRow;
         err << kMe << problem << "; " << counted(tally.rows, " row (", " rows (")
-            << counted(tally.labels, " label)", " labels)");
-        // A raw port tells only what the printer surely holds, not what printed.
-        if (isRawPort(options.device))
-            err << " surely reached the printer"
-                << (tally.rows > 0 ? ", up to row " + std::to_string(next - 1) : "");
-        else
-            err << " sent completely";
+            << counted(tally.labels, " label)", " labels)") << rowsReached(options, tally, next);
         std::optional<WideInt> start;
         if (serials) start = serials->start();
         err << "; to go on: " << resumeCommand(options.words, next, start)
