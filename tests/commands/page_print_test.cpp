@@ -217,14 +217,89 @@ namespace {
 TEST(PagePrint, TwoDCodesReadBackWithTheirData) {
     if (!test::haveTool("pdftoppm") || !test::haveTool("zbarimg") || !test::haveTool("dmtxread"))
         GTEST_SKIP() << "poppler-utils, zbar-tools or dmtx-utils is not installed";
-    for (const char* kind : {"Y", "Z"}) {
+    // Serial numbers, or merge records: one case of each on every stock,
+    // as many across as it has up to three.
+    struct Case {
+        const char* kind;
+        const char* data;
+        bool merged;
+    };
+    const Case cases[] = {{"Y", "T-|0041|", false}, {"Z", "%F=TAGS.TXT %L=1", true}};
+    for (const Stock& s : kStocks) {
+        for (const Case& c : cases) {
+            test::TempDir dir;
+            writeProfile(s);
+            const PrinterProfile profile = loadPrinterProfile("p.cfg");
+            const int across = std::min(3, profile.stock.across);
+            SCOPED_TRACE(std::string(s.stock) + ", " + c.kind + ", " + std::to_string(across) +
+                         " across");
+            int lines = 5;
+            while (!profile.stock.fits(lines))
+                ++lines;
+            LabelDesign d;
+            d.lineCount = static_cast<std::int16_t>(lines);
+            d.line(1) = {"1", "N", c.kind, c.data};
+            d.line(2) = {"1", "N", "", "TAG"};
+            for (int k = 3; k <= lines; ++k)
+                d.line(k) = {"1", "N", "", ""};
+            test::writeFile("RUN.LBL", labelFileBytes(d));
+            // Two rows: serials number every label; a merge record fills a
+            // row, its copies across.
+            const int count = 2 * across;
+            std::vector<std::string> want;
+            std::string records;
+            for (int n = 0; n < count; ++n) {
+                const int number = 41 + (c.merged ? n / across : n);
+                want.push_back((c.merged ? "R-" : "T-") + std::to_string(number + 10000).substr(1));
+                if (!c.merged || n % across == 0) records += want.back() + "\r\n";
+            }
+            test::writeFile("TAGS.TXT", records);
+            BatchOptions o;
+            o.label = "RUN";
+            o.profile = "p.cfg";
+            o.device = "out.pdf";
+            o.quiet = true;
+            o.across = across;
+            o.count = c.merged ? across : count;
+            std::string err;
+            ASSERT_EQ(runPrint(o, err), 0) << err;
+            // Label by label: zbar misses some of several QR codes in a line.
+            const PageStock stock = *PageStock::fromProfile(profile);
+            std::vector<std::filesystem::path> cells;
+            for (int n = 0; n < count; ++n) {
+                const int row = n / across;
+                const PagePoint at = stock.labelCorner(row % stock.down, n % across);
+                cells.push_back(test::drawPdfRegion(
+                    "out.pdf", row / stock.down + 1, 300, at.x, at.y, stock.labelWidth,
+                    stock.labelHeight, dir.path / ("label" + std::to_string(n) + ".png")));
+            }
+            auto read = test::readCodes(cells, *c.kind == 'Z' ? 1 : 0);
+            std::sort(read.begin(), read.end());
+            EXPECT_EQ(read, want);
+        }
+    }
+}
+
+// --from-row N prints from the first row of the page holding row N: a
+// page goes out whole.
+TEST(PagePrint, FromRowResumesAWholePage) {
+    if (!test::haveTool("pdftotext")) GTEST_SKIP() << "poppler-utils is not installed";
+    struct Case {
+        int stock;
+        long fromRow, firstRow, pages;
+    };
+    // Letter: 10 rows a sheet; a roll: a row a page.
+    const Case cases[] = {
+        {0, 1, 1, 3}, {0, 10, 1, 3}, {0, 11, 11, 2}, {0, 25, 21, 1}, {3, 7, 7, 19}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(kStocks[c.stock].stock) + " from row " +
+                     std::to_string(c.fromRow));
         test::TempDir dir;
-        writeProfile(kStocks[0]);
+        writeProfile(kStocks[c.stock]);
         LabelDesign d;
         d.lineCount = 5;
-        d.line(1) = {"1", "N", kind, "T-|0041|"};
-        d.line(2) = {"1", "N", "", "TAG"};
-        for (int k = 3; k <= 5; ++k)
+        d.line(1) = {"1", "N", "", "|0001|"};
+        for (int k = 2; k <= 5; ++k)
             d.line(k) = {"1", "N", "", ""};
         test::writeFile("RUN.LBL", labelFileBytes(d));
         BatchOptions o;
@@ -232,14 +307,16 @@ TEST(PagePrint, TwoDCodesReadBackWithTheirData) {
         o.profile = "p.cfg";
         o.device = "out.pdf";
         o.quiet = true;
-        o.across = 2;
-        o.count = 4;
+        o.count = 25;
+        o.fromRow = c.fromRow;
         std::string err;
         ASSERT_EQ(runPrint(o, err), 0) << err;
-        auto read =
-            test::readCodes(test::drawPdf("out.pdf", 300, dir.path / "page"), *kind == 'Z' ? 4 : 0);
-        std::sort(read.begin(), read.end());
-        EXPECT_EQ(read, (std::vector<std::string>{"T-0041", "T-0042", "T-0043", "T-0044"})) << kind;
+        std::vector<test::PageBox> pages;
+        auto words = test::pdfWords("out.pdf", &pages);
+        EXPECT_EQ(static_cast<long>(pages.size()), c.pages);
+        ASSERT_FALSE(words.empty());
+        EXPECT_EQ(words.front().text, std::to_string(c.firstRow));
+        EXPECT_EQ(words.back().text, "25");
     }
 }
 

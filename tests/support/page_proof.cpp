@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
@@ -117,6 +118,20 @@ std::vector<std::filesystem::path> drawPdf(const std::filesystem::path& pdf, int
             out.push_back(e.path());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+std::filesystem::path drawPdfRegion(const std::filesystem::path& pdf, int page, int dpi, double x,
+                                    double y, double width, double height,
+                                    const std::filesystem::path& picture) {
+    auto px = [dpi](double inches) { return std::to_string(std::lround(inches * dpi)); };
+    const std::string p = std::to_string(page);
+    std::filesystem::path stem = picture;
+    stem.replace_extension();
+    std::system(("pdftoppm -r " + std::to_string(dpi) + " -png -singlefile -f " + p + " -l " + p +
+                 " -x " + px(x) + " -y " + px(y) + " -W " + px(width) + " -H " + px(height) + " " +
+                 quoted(pdf.string()) + " " + quoted(stem.string()))
+                    .c_str());
+    return stem.string() + ".png";
 }
 
 } // namespace tagwell::test

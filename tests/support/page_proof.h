@@ -39,4 +39,10 @@ std::vector<std::string> readCodes(const std::vector<std::filesystem::path>& pic
 std::vector<std::filesystem::path> drawPdf(const std::filesystem::path& pdf, int dpi,
                                            const std::filesystem::path& prefix);
 
+// One region of one page (from 1) drawn as PNG at dpi: x, y, width and
+// height in inches from the page's top-left.
+std::filesystem::path drawPdfRegion(const std::filesystem::path& pdf, int page, int dpi, double x,
+                                    double y, double width, double height,
+                                    const std::filesystem::path& picture);
+
 } // namespace tagwell::test
