@@ -196,7 +196,9 @@ TEST(PagePrint, EveryCodeReadsBackWithItsData) {
         o.device = "out.pdf";
         o.quiet = true;
         o.across = across;
-        o.count = 3 * across;
+        // A sheet and a row more, or three roll labels.
+        const PageStock stock = *PageStock::fromProfile(profile);
+        o.count = (stock.roll ? 3 : stock.down + 1) * across;
         std::string err;
         ASSERT_EQ(runPrint(o, err), 0) << err;
         auto read = test::readCodes(test::drawPdf("out.pdf", 300, dir.path / "page"));
