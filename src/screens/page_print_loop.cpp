@@ -102,7 +102,9 @@ class PagePrintLoop {
             [this](std::string_view bytes) {
                 return device_.send(bytes) ? Status{} : Status{fail("abandoned")};
             },
-            *profile_.charTable, title_);
+            // The document is named by its label, as tagwell print names it;
+            // the job's title counts its labels and pages.
+            *profile_.charTable, design_.fileName.empty() ? "new label" : design_.fileName);
         if (!canvas) return false;
         document_ = std::move(*canvas);
         encoder_ = std::make_unique<PageEncoder>(profile_, stock_, design_, *document_);
