@@ -199,7 +199,11 @@ class LineEditingLoop {
             Status s = checkBarcodeLine(design_, n, profile_);
             if (s) continue;
             std::string message = "Line " + std::to_string(n) + ": " + s.reason();
-            if (message.size() > kMessageRoom) message.resize(kMessageRoom);
+            // Cut at a blank: no word broken off.
+            if (message.size() > kMessageRoom) {
+                const std::size_t blank = message.rfind(' ', kMessageRoom);
+                message.resize(blank == std::string::npos ? kMessageRoom : blank);
+            }
             console_.printAt(kMessageRow, 1, message);
             editor_.editField(fieldSpec(FieldKind::Text, 0));
             console_.printAt(kMessageRow, 1, std::string(kMessageRoom, ' '));
@@ -210,8 +214,12 @@ class LineEditingLoop {
 
     Next textField(int i) {
         const ScreenColors& colors = editor_.colors();
-        // The field never reaches past the ruler, whatever the pitch.
-        const int w = std::min(charsPerLine(design_.line(i), profile_), kRulerWidth);
+        // The field never reaches past the ruler, whatever the pitch; a 2D
+        // code's holds what the largest symbol the label holds carries.
+        int w = charsPerLine(design_.line(i), profile_);
+        if (const std::size_t most = codeCapacity(design_, i, profile_); most > 0)
+            w = std::max(w, static_cast<int>(std::min<std::size_t>(most, kRulerWidth)));
+        w = std::min(w, kRulerWidth);
         colors.reverse(console_);
         console_.printAt(lineRow(i), kRulerCol, std::string(kRulerWidth, kDarkShade));
         EditResult r = edit(lineRow(i), kRulerCol + (kRulerWidth - w) / 2,

@@ -3,6 +3,7 @@
 #include "label/label_design.h"
 #include "label/line_geometry.h"
 #include "label/line_kind.h"
+#include "print/code_line.h"
 #include "print/compose.h"
 #include "print/merge_source.h"
 #include "profile/printer_profile.h"
@@ -89,10 +90,23 @@ Status BarcodeLine::prepare(const BarcodeSetup& setup, const PrinterProfile& pro
     auto k = table.fit(setup.pitch, 1);
     if (!k) return fail("pitch is not one of 1 to 8");
     double cpi = table.cpi(*k);
-    rightStart_ = labelColumns_;
-    if (cpi > 0) {
-        double inches = table.labelAt(*k, 1) / cpi;
-        rightStart_ = std::max(labelColumns_, static_cast<int>(std::lround(inches * mode.dpi)));
+    // Beside a 2D code the bars have what it leaves of the label, as the text has.
+    const int reserved = table.reserved(*k);
+    const bool left = table.reservedLeft();
+    int edge = 0;
+    codeRoom_ = 0;
+    if (reserved > 0 && cpi > 0) {
+        edge = static_cast<int>(std::lround(reserved / cpi * mode.dpi));
+        codeRoom_ = reserved / cpi;
+    }
+    usable_ = labelColumns_ - edge;
+    for (int j = 0; j < kMaxAcross; ++j) {
+        int start = j * labelColumns_;
+        if (j > 0 && cpi > 0) {
+            const double inches = (table.labelAt(*k, j) - (left ? reserved : 0)) / cpi;
+            start = std::max(start, static_cast<int>(std::lround(inches * mode.dpi)));
+        }
+        starts_[static_cast<std::size_t>(j)] = start + (left ? edge : 0);
     }
 
     // White of 1/36 inch under the bars, where the room allows, so that the
@@ -113,21 +127,23 @@ int BarcodeLine::symbolColumns(const BarcodeModules& m) const {
 }
 
 int BarcodeLine::symbolLeft(const BarcodeModules& m) const {
-    return setup_.centred ? std::max(0, (labelColumns_ - symbolColumns(m)) / 2) : 0;
+    return setup_.centred ? std::max(0, (usable_ - symbolColumns(m)) / 2) : 0;
 }
 
 Status BarcodeLine::encodeInto(std::string_view data, BarcodeModules& out) const {
     if (Status ok = encoder_.encode(setup_.kind.symbology, data, out); !ok) return ok;
     int columns = symbolColumns(out);
-    if (columns > labelColumns_) {
-        char inches[32], label[32];
+    if (columns > usable_) {
+        char inches[32], label[32], room[32];
         std::snprintf(inches, sizeof inches, "%.2f",
                       static_cast<double>(columns) / setup_.mode.dpi);
         std::snprintf(label, sizeof label, "%g", labelWidth_);
+        std::snprintf(room, sizeof room, "%.2f", labelWidth_ - codeRoom_);
         return fail("the " + std::string(symbologyName(setup_.kind.symbology)) + " of \"" +
                     std::string(data) + "\" needs " + inches +
-                    " inches with its quiet zones, and the label is " + label +
-                    " wide; a barcode is never cut");
+                    " inches with its quiet zones, and the label is " + label + " wide" +
+                    (codeRoom_ > 0 ? std::string(", ") + room + " beside its 2D code" : "") +
+                    "; a barcode is never cut");
     }
     return {};
 }
@@ -138,6 +154,11 @@ Status BarcodeLine::check(std::string_view data) const {
 
 Status BarcodeLine::layOut(std::string_view left, const std::optional<std::string>& right,
                            BarcodeBlockLayout& out) const {
+    const std::string_view data[2] = {left, right ? std::string_view(*right) : std::string_view()};
+    return layOut(std::span<const std::string_view>(data, right ? 2 : 1), out);
+}
+
+Status BarcodeLine::layOut(std::span<const std::string_view> data, BarcodeBlockLayout& out) const {
     out.line = setup_.block.first;
     out.lines = setup_.block.lines;
     const int last = setup_.block.first + setup_.block.lines - 1;
@@ -146,42 +167,45 @@ Status BarcodeLine::layOut(std::string_view left, const std::optional<std::strin
     out.bars = bars_;
     out.drawn = drawn_;
     out.strikeTwice = strikeTwice_;
-    out.symbols.resize(right ? 2 : 1);
-    for (std::size_t j = 0; j < out.symbols.size(); ++j) {
-        BarcodeMark& mark = out.symbols[j];
+    std::size_t n = 0;
+    for (std::size_t j = 0; j < data.size() && j < starts_.size(); ++j) {
+        if (data[j].empty()) continue;
+        if (out.symbols.size() <= n) out.symbols.emplace_back();
+        BarcodeMark& mark = out.symbols[n++];
         mark.label = static_cast<int>(j);
-        mark.data.assign(j == 0 ? left : std::string_view(*right));
+        mark.data.assign(data[j]);
         if (Status ok = encodeInto(mark.data, mark.modules); !ok) return ok;
         mark.x = x_;
         const QuietZone q = quietZone(setup_.kind.symbology);
         mark.quietLeft = q.left;
         mark.quietRight = q.right;
-        mark.labelStart = j == 0 ? 0 : rightStart_;
+        mark.labelStart = starts_[j];
         mark.left = mark.labelStart + symbolLeft(mark.modules);
     }
+    out.symbols.resize(n);
     if (!text_) out.textUnder.reset();
     if (text_) {
         if (!out.textUnder) out.textUnder.emplace();
-        layText(*out.textUnder, out.symbols[0], right ? &out.symbols[1] : nullptr);
+        layText(*out.textUnder, out.symbols);
         out.textUnder->line = last;
         out.textUnder->sixth = out.lastSixth;
     }
     return {};
 }
 
-void BarcodeLine::layText(TextLine& out, const BarcodeMark& left, const BarcodeMark* right) const {
-    const std::string& text = left.modules.text;
-    auto k = table_.fit(setup_.pitch, text.size());
+void BarcodeLine::layText(TextLine& out, std::span<const BarcodeMark> marks) const {
+    std::size_t longest = 0;
+    for (const BarcodeMark& m : marks)
+        longest = std::max(longest, m.modules.text.size());
+    auto k = table_.fit(setup_.pitch, longest);
     int pitch = k.value_or(1);
     auto width = static_cast<std::size_t>(table_.charsPerLine(pitch));
-    const bool two = setup_.across == 2;
     out.pitch = pitch;
     out.cpi = table_.cpi(pitch);
     out.styles = setup_.styles;
-    out.field = table_.fieldSize(pitch, two ? 2 : 1);
+    out.field = table_.fieldSize(pitch, std::clamp(setup_.across, 1, kMaxAcross));
     // Over the last row's runs, their memory kept.
-    out.runs.resize(right ? 2 : 1);
-    const auto rightAt = static_cast<std::size_t>(table_.labelAt(pitch, 1));
+    out.runs.resize(marks.size());
     const double cpi = out.cpi;
     // Centred under its bars, within its label.
     auto place = [&](const BarcodeMark& m, std::size_t labelStart, TextRun& run) {
@@ -196,8 +220,9 @@ void BarcodeLine::layText(TextLine& out, const BarcodeMark& left, const BarcodeM
         run.column = labelStart + static_cast<std::size_t>(at);
         run.text.assign(t);
     };
-    place(left, 0, out.runs[0]);
-    if (right) place(*right, rightAt, out.runs[1]);
+    for (std::size_t j = 0; j < marks.size(); ++j)
+        place(marks[j], static_cast<std::size_t>(table_.labelAt(pitch, marks[j].label)),
+              out.runs[j]);
 }
 
 BarcodeSetup barcodeSetup(const LabelDesign& design, int line, const BarcodeKind& kind,
@@ -225,6 +250,7 @@ Status checkBarcodeLine(const LabelDesign& design, int line, const PrinterProfil
     const LabelLine& l = design.line(line);
     auto kind = lineKindOf(design, line);
     if (!kind) return fail(kind.reason());
+    if (kind->code) return checkCodeLine(design, line, profile);
     if (!kind->barcode) return {};
     // A line with no text is no barcode: it prints nothing, as before.
     MergeDirective merge = findMergeDirective(design);

@@ -9,10 +9,12 @@
 #include "print/compose.h"
 #include "print/row_layout.h"
 #include "profile/bit_image.h"
+#include "profile/label_stock.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +78,9 @@ class BarcodeLine {
     // empty for a row with one label). A failure when a symbol cannot be made.
     Status layOut(std::string_view left, const std::optional<std::string>& right,
                   BarcodeBlockLayout& out) const;
+    // The same for up to four labels: data[j] is label j's, empty for a
+    // label that carries none (a blank label of records across).
+    Status layOut(std::span<const std::string_view> data, BarcodeBlockLayout& out) const;
     // Checks data as layOut would, without laying it out.
     Status check(std::string_view data) const;
     // The bars' height and the narrowest bar, in inches; the symbol last
@@ -89,7 +94,7 @@ class BarcodeLine {
     int symbolColumns(const BarcodeModules& m) const;
     // Where a symbol's quiet zone begins within its label, in columns.
     int symbolLeft(const BarcodeModules& m) const;
-    void layText(TextLine& out, const BarcodeMark& left, const BarcodeMark* right) const;
+    void layText(TextLine& out, std::span<const BarcodeMark> marks) const;
 
     BarcodeSetup setup_;
     PitchTable table_;
@@ -97,7 +102,11 @@ class BarcodeLine {
     bool strikeTwice_ = false;
     int labelColumns_ = 420;
     double labelWidth_ = 3.5;
-    int rightStart_ = 432; // where the right label begins, in columns
+    // Where each label's bars may begin, in columns, and the columns they
+    // have: the label's, less a 2D code's room beside them.
+    std::array<int, kMaxAcross> starts_{};
+    int usable_ = 420;
+    double codeRoom_ = 0; // inches a 2D code takes of the label
     int bars_ = 0, drawn_ = 0;
     bool text_ = false;
     // zint's symbol, kept from one row to the next.
@@ -110,7 +119,8 @@ BarcodeSetup barcodeSetup(const LabelDesign& design, int line, const BarcodeKind
                           const BitImageMode& mode, const PrinterProfile& profile, int across,
                           long labelCount);
 
-// Whether line n (1 to lineCount) can print as the barcode it asks for, its
+// Whether line n (1 to lineCount) can print as the barcode (or 2D code:
+// checkCodeLine) it asks for, its
 // data being its text with the serial field's start number; no failure for
 // a line that is no barcode. A line that a merge record fills is checked for
 // its room only.

@@ -1,6 +1,10 @@
 #include "print/code_line.h"
 
+#include "label/label_design.h"
+#include "label/line_kind.h"
 #include "print/barcode_line.h"
+#include "print/compose.h"
+#include "print/merge_source.h"
 #include "print/row_layout.h"
 #include "profile/printer_profile.h"
 #include "textio/ascii.h"
@@ -50,6 +54,47 @@ Result<std::string> codeData(std::string_view text, std::optional<WideInt> seria
     const std::string data(trimBlanks(*filled));
     if (data.empty()) return fail("the code has no data");
     return profile.charTable->toUtf8(data);
+}
+
+Status checkCodeLine(const LabelDesign& design, int line, const PrinterProfile& profile) {
+    auto kind = lineKindOf(design, line);
+    if (!kind) return fail(kind.reason());
+    if (!kind->code) return {};
+    const LabelLine& l = design.line(line);
+    const MergeDirective merge = findMergeDirective(design);
+    const bool merged = merge.directiveLine > 0 && line >= merge.directiveLine &&
+                        line < merge.directiveLine + std::max(1, merge.linesPerRecord);
+    CodeRows code;
+    if (Status room = code.prepare(*kind->code, line, design.lineCount, profile); !room)
+        return room;
+    if (merged || l.text.find_first_not_of(' ') == std::string::npos) return {};
+    std::optional<WideInt> serial;
+    if (auto start = serialStart(l.text)) serial = start->roundedPlus(0);
+    auto data = codeData(l.text, serial, profile);
+    if (!data) return fail(data.reason());
+    RowLayout scratch;
+    return code.layOut({*data}, {0.0}, scratch);
+}
+
+std::size_t codeCapacity(const LabelDesign& design, int line, const PrinterProfile& profile) {
+    auto kind = lineKindOf(design, line);
+    if (!kind || !kind->code) return 0;
+    CodeRows code;
+    if (!code.prepare(*kind->code, line, design.lineCount, profile)) return 0;
+    auto fits = [&](std::size_t n) {
+        auto m = encodeMatrix(kind->code->kind, std::string(n, '1'), kind->code->level);
+        return m && m->size <= code.largest();
+    };
+    // The most that fits, found by halving: a few encodings.
+    std::size_t lo = 0, hi = 1024;
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
 }
 
 int largestSymbol(CodeKind kind, const CodeGraphics& g, double labelHeight) {
@@ -103,10 +148,11 @@ Status CodeRows::layOut(const std::vector<std::string>& data, const std::vector<
         auto m = encodeMatrix(spec_.kind, data[j], spec_.level);
         if (!m) return fail(m.reason());
         if (m->size > maxModules_)
-            return fail("the " + std::string(kindName(spec_.kind)) + " of \"" + data[j] +
-                        "\" needs " + sizeText(m->size) + " modules (" +
-                        inchText(m->withQuiet() * g_.moduleHeight()) +
-                        " in with its quiet zone); the label holds " + sizeText(maxModules_));
+            // The sizes first: a one-row message cut at a blank keeps them.
+            return fail("the label holds a " + std::string(kindName(spec_.kind)) + " of up to " +
+                        sizeText(maxModules_) + " modules: \"" + data[j] + "\" needs " +
+                        sizeText(m->size) + " (" + inchText(m->withQuiet() * g_.moduleHeight()) +
+                        " in with its quiet zone)");
         const double width = m->withQuiet() * g_.moduleColumns / g_.columnsPerInch;
         largest = std::max(largest, m->size);
         MatrixMark& mark = out.matrices.emplace_back();

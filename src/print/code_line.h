@@ -17,6 +17,7 @@
 
 namespace tagwell {
 
+struct LabelDesign;
 struct PrinterProfile;
 struct RowLayout;
 
@@ -30,6 +31,17 @@ Result<std::string> codeData(std::string_view text, std::optional<WideInt> seria
 // quiet zone, in modules each way (0: none fits).
 int largestSymbol(CodeKind kind, const CodeGraphics& g, double labelHeight);
 
+// Whether line n (1 to lineCount), a 2D code, can print: the largest symbol
+// the label holds carries its data (its text with the serial field's start
+// number). No failure for another kind, or for a code line with no text
+// yet; a line that a merge record fills is checked for its room only.
+Status checkCodeLine(const LabelDesign& design, int line, const PrinterProfile& profile);
+
+// The characters the largest symbol the label holds carries on line n, a 2D
+// code (digits, which a symbol packs tightest): what its field in the
+// editor holds. 0 for another kind or when no symbol fits.
+std::size_t codeCapacity(const LabelDesign& design, int line, const PrinterProfile& profile);
+
 // The rows of a run with a 2D code: the symbol at the edge of every label,
 // the other lines beside it.
 class CodeRows {
@@ -41,6 +53,8 @@ class CodeRows {
     // text lines have what is left.
     double room() const { return room_; }
     bool right() const { return spec_.right; }
+    // Modules each way of the largest symbol the label holds.
+    int largest() const { return maxModules_; }
     int line() const { return line_; }
 
     // Lays out the row's symbols into out (its matrices, their columns and

@@ -61,6 +61,7 @@ class PitchTable {
     void reserveEdge(double inches, bool left);
     // The characters reserved at pitch k.
     int reserved(int k) const { return reserved_[static_cast<std::size_t>(k)]; }
+    bool reservedLeft() const { return reservedLeft_; }
 
   private:
     int cpl_[9] = {};

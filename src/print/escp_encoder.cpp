@@ -142,7 +142,8 @@ void EscpEncoder::planBands(Bands& b, int bars, int drawn) {
     b.drawn = drawn;
     b.bands.clear();
     b.images.clear();
-    b.painted[0].valid = b.painted[1].valid = false;
+    for (Painted& p : b.painted)
+        p.valid = false;
     const int dotHalves = 2 * m.dotFeeds();
     const int bandHalves = 2 * m.bandFeeds();
     const int eighth = m.feedsPerInch() / 4;
@@ -215,14 +216,14 @@ std::size_t EscpEncoder::drawSymbol(Bands& b, const BarcodeMark& mark, std::size
     return at;
 }
 
-void EscpEncoder::barcode(const BarcodeBlockLayout& block, std::string& out) {
+EscpEncoder::Bands& EscpEncoder::paintBlock(const BarcodeBlockLayout& block, int bars) {
     const BitImageMode& m = mode();
     Bands& b = bands_[block.line];
-    if (b.bars != block.bars || b.drawn != block.drawn || b.strikeTwice != block.strikeTwice) {
+    if (b.bars != bars || b.drawn != block.drawn || b.strikeTwice != block.strikeTwice) {
         b.strikeTwice = block.strikeTwice;
-        planBands(b, block.bars, block.drawn);
+        planBands(b, bars, block.drawn);
     }
-    const std::size_t count = std::min<std::size_t>(block.symbols.size(), 2);
+    const std::size_t count = std::min<std::size_t>(block.symbols.size(), kMaxAcross);
     auto end = [&](const BarcodeMark& mark) {
         return mark.left + (mark.quietLeft + mark.modules.width) * mark.x;
     };
@@ -234,15 +235,27 @@ void EscpEncoder::barcode(const BarcodeBlockLayout& block, std::string& out) {
         if (image.bytes.size() < width * perColumn + kPaintSlack)
             image.bytes.resize(width * perColumn + kPaintSlack);
     std::size_t painted = 0;
-    for (std::size_t j = 0; j < count; ++j)
-        painted = drawSymbol(b, block.symbols[j], painted, b.painted[j]);
-    if (count < 2) b.painted[1].valid = false; // painted anew when it comes back
+    std::array<bool, kMaxAcross> drawn{};
+    for (std::size_t j = 0; j < count; ++j) {
+        const auto label =
+            static_cast<std::size_t>(std::clamp(block.symbols[j].label, 0, kMaxAcross - 1));
+        painted = drawSymbol(b, block.symbols[j], painted, b.painted[label]);
+        drawn[label] = true;
+    }
+    // A label without a symbol this row is painted anew when it comes back.
+    for (std::size_t j = 0; j < drawn.size(); ++j)
+        if (!drawn[j]) b.painted[j].valid = false;
     for (BandImage& image : b.images)
         paintRun(image.bytes.data() + painted, width * perColumn - painted, kWhite, false);
+    return b;
+}
 
+void EscpEncoder::barcode(const BarcodeBlockLayout& block, std::string& out) {
+    const Bands& b = paintBlock(block, block.bars);
+    const std::size_t count = std::min<std::size_t>(block.symbols.size(), kMaxAcross);
     out += reset_;
     out += block.firstSixth ? profile_.sixLpiCode : profile_.eightLpiCode;
-    Span spans[2];
+    Span spans[kMaxAcross];
     for (std::size_t j = 0; j < count; ++j)
         spans[j] = inkSpan(block.symbols[j]);
     appendBands(out, b, std::span<const Span>(spans, count));
@@ -338,6 +351,38 @@ const CodeGraphics& EscpEncoder::graphics() {
     return *graphics_;
 }
 
+void EscpEncoder::barcodeEvents(const BarcodeBlockLayout& block, std::vector<CodeEvent>& events) {
+    const CodeGraphics& g = graphics();
+    const BitImageMode& m = mode();
+    // Every band at its own place from the row's top, in whole steps as the
+    // row's text lines are: no half step of the printer's line feed here.
+    const Bands& b = paintBlock(block, block.bars & ~1);
+    const std::size_t count = std::min<std::size_t>(block.symbols.size(), kMaxAcross);
+    Span spans[kMaxAcross];
+    for (std::size_t j = 0; j < count; ++j)
+        spans[j] = inkSpan(block.symbols[j]);
+    const int top = static_cast<int>(std::lround(block.top * g.feedsPerInch));
+    const int modeFeeds = std::max(1, m.feedsPerInch());
+    for (std::size_t k = 0; k < b.bands.size(); ++k) {
+        std::string strike;
+        bool unidirectional = false;
+        appendStrike(strike, b, std::span<const Span>(spans, count), b.bands[k], 0, unidirectional);
+        strike += '\r';
+        const long steps = static_cast<long>(k) * m.bandFeeds();
+        const int at = top + static_cast<int>(steps * g.feedsPerInch / modeFeeds);
+        // 1/216 inch lower, as the band alone is struck again.
+        if (b.strikeTwice) events.push_back({at + 1, 2, strike});
+        events.push_back({at, 1, std::move(strike)});
+    }
+    if (block.textUnder) {
+        std::string bytes;
+        text(*block.textUnder, bytes);
+        if (!bytes.empty() && bytes.back() == '\n') bytes.pop_back();
+        events.push_back(
+            {static_cast<int>(std::lround(block.textUnder->top * g.feedsPerInch)), 0, bytes});
+    }
+}
+
 void EscpEncoder::strikeEvents(const RowLayout& row, std::vector<CodeEvent>& events) {
     const CodeGraphics& g = graphics();
     // The symbols, one a label, side by side in each band's image.
@@ -390,6 +435,8 @@ void EscpEncoder::matrixRow(const RowLayout& row, std::string& out) {
         if (!bytes.empty() && bytes.back() == '\n') bytes.pop_back();
         events.push_back({static_cast<int>(std::lround(item.text->top * u)), 0, std::move(bytes)});
     }
+    for (const RowItem& item : row.items)
+        if (item.barcode) barcodeEvents(*item.barcode, events);
     strikeEvents(row, events);
     std::stable_sort(events.begin(), events.end(), [](const CodeEvent& a, const CodeEvent& b) {
         return a.at != b.at ? a.at < b.at : a.order < b.order;
@@ -403,7 +450,14 @@ void EscpEncoder::matrixRow(const RowLayout& row, std::string& out) {
         out += e.bytes;
     }
     const int end = row.rowSixths * u / 6;
-    out += g.bidirectional + profile_.sixLpiCode;
+    out += g.bidirectional;
+    if (at > end - u / 6) {
+        // Bars reach into the row's last sixth: fed to its end in steps.
+        appendFeed(out, end - at);
+        out += '\r';
+        return;
+    }
+    out += profile_.sixLpiCode;
     appendFeed(out, end - u / 6 - at);
     out += "\r\n";
 }

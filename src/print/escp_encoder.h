@@ -8,6 +8,7 @@
 
 #include "print/code_bands.h"
 #include "profile/bit_image.h"
+#include "profile/label_stock.h"
 
 #include <array>
 #include <cstdint>
@@ -67,7 +68,7 @@ class EscpEncoder {
         bool strikeTwice = false;
         std::vector<Band> bands;
         std::vector<BandImage> images;
-        std::array<Painted, 2> painted;
+        std::array<Painted, kMaxAcross> painted; // by label
     };
     const BitImageMode& mode();
     // The bands and moves over `bars` half steps, the dots over `drawn`.
@@ -95,6 +96,8 @@ class EscpEncoder {
     void appendImage(std::string& out, const Bands& b, std::size_t from, std::size_t to,
                      const Band& band) const;
 
+    // The images of a barcode block painted over `bars` half steps.
+    Bands& paintBlock(const BarcodeBlockLayout& block, int bars);
     const CodeGraphics& graphics();
     std::size_t imageOf(Bands& b, const Band& band) const;
     // A row's symbols, band by band: each band's strike (and on a 9-pin
@@ -105,6 +108,9 @@ class EscpEncoder {
         std::string bytes;
     };
     void strikeEvents(const RowLayout& row, std::vector<CodeEvent>& events);
+    // A barcode block beside a 2D code: each band's strike and its text
+    // under the bars at their places from the row's top.
+    void barcodeEvents(const BarcodeBlockLayout& block, std::vector<CodeEvent>& events);
 
     // A text line's bytes but its runs' text: its codes, the field's blanks
     // and CR LF, made once for each line number and kept while its codes

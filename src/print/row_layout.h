@@ -62,6 +62,7 @@ struct BarcodeBlockLayout {
     bool strikeTwice = false; // each band again 1/216 inch lower (9-pin heads)
     std::vector<BarcodeMark> symbols;  // left to right
     std::optional<TextLine> textUnder; // the last line, under the bars
+    double top = 0;                    // inches from the row's top (beside a 2D code)
 };
 
 // A QR code or Data Matrix symbol on one label.

@@ -29,6 +29,7 @@ class RunRows::Items {
         RowItem& item = next();
         item.text.reset();
         if (!item.barcode) item.barcode.emplace();
+        item.barcode->top = 0;
         return *item.barcode;
     }
 
@@ -134,6 +135,8 @@ bool RunRows::nextAcross() {
         makeShapes();
         slots_.assign(static_cast<std::size_t>(std::max(run_.across, 1)),
                       std::vector<std::string>(shapes_.size()));
+        prepareCode(shapes_.size());
+        rowDesign_ = design_;
     }
     filled_ = 0;
     while (filled_ < static_cast<int>(slots_.size())) {
@@ -149,6 +152,7 @@ bool RunRows::nextAcross() {
     for (auto j = static_cast<std::size_t>(filled_); j < slots_.size(); ++j)
         for (std::string& text : slots_[j])
             text.clear();
+    prepareAcrossBarcodes();
     ++row_;
     ++runRow_;
     return true;
@@ -205,13 +209,28 @@ void RunRows::prepare() {
         stale_[k] = 0;
     }
     preparedCount_ = run_.labelCount;
-    prepareBarcodes(count);
+    prepareBarcodes(count, design_);
     serialLine_ = 0;
     while (serialLine_ < count && !lines_[serialLine_].hasSerial())
         ++serialLine_;
 }
 
-void RunRows::prepareBarcodes(std::size_t count) {
+// Records across: a line is printed, and a barcode takes the empty lines
+// under it, as the row's labels together have them; the barcodes are set up
+// again only when that changes.
+void RunRows::prepareAcrossBarcodes() {
+    std::uint32_t filledLines = 0;
+    for (std::size_t k = 0; k < shapes_.size(); ++k)
+        for (int j = 0; j < filled_; ++j)
+            if (!slots_[static_cast<std::size_t>(j)][k].empty()) filledLines |= 1u << k;
+    if (!barcodes_.empty() && filledLines == acrossLines_) return;
+    acrossLines_ = filledLines;
+    for (std::size_t k = 0; k < shapes_.size(); ++k)
+        rowDesign_.lines[k].text.assign((filledLines >> k) & 1 ? "x" : "");
+    prepareBarcodes(shapes_.size(), rowDesign_);
+}
+
+void RunRows::prepareBarcodes(std::size_t count, const LabelDesign& design) {
     if (barcodes_.empty()) {
         barcodes_.resize(count);
         for (std::size_t k = 0; k < count; ++k) {
@@ -226,7 +245,7 @@ void RunRows::prepareBarcodes(std::size_t count) {
     for (std::size_t k = 0; k < count; ++k) {
         BarcodeSlot& slot = barcodes_[k];
         // A line with no text prints nothing, whatever its kind.
-        if (slot.covered || !slot.kind || design_.lines[k].text.empty()) continue;
+        if (slot.covered || !slot.kind || design.lines[k].text.empty()) continue;
         slot.active = true;
         if (!mode_) mode_ = bitImageMode(profile_);
         if (!*mode_) {
@@ -235,38 +254,61 @@ void RunRows::prepareBarcodes(std::size_t count) {
         }
         if (!slot.line) slot.line = std::make_unique<BarcodeLine>();
         const int line = static_cast<int>(k) + 1;
-        BarcodeSetup setup = barcodeSetup(design_, line, *slot.kind, **mode_, profile_, run_.across,
-                                          run_.labelCount);
+        BarcodeSetup setup =
+            barcodeSetup(design, line, *slot.kind, **mode_, profile_, run_.across, run_.labelCount);
         slot.status = slot.line->prepare(setup, profile_, table_);
         for (int n = 1; n < setup.block.lines; ++n)
             barcodes_[k + static_cast<std::size_t>(n)].covered = true;
     }
 }
 
-Result<std::string> RunRows::barcodeDataOf(std::size_t k, int offset) const {
+std::optional<WideInt> RunRows::acrossSerial(std::string_view text, int j) const {
+    auto start = serialStart(text);
+    if (!start) return std::nullopt;
+    return moveBy(*start, serialShift_.from, serialShift_.to)
+        .roundedPlus(static_cast<std::int64_t>(run_.across) * (row_ - 1) + j);
+}
+
+RunRows::LabelText RunRows::labelText(std::size_t k, int offset) const {
+    if (recordsAcross_) {
+        const std::string& text = slots_[static_cast<std::size_t>(offset)][k];
+        return {text, acrossSerial(text, offset)};
+    }
     std::optional<WideInt> serial;
     if (lines_[k].hasSerial()) serial = lines_[k].serialValue(row_) + offset;
-    return barcodeData(design_.lines[k].text, serial);
+    return {design_.lines[k].text, serial};
+}
+
+Result<std::string> RunRows::barcodeDataOf(std::size_t k, int offset) const {
+    const LabelText t = labelText(k, offset);
+    // A blank label of records across carries no symbol.
+    if (t.text.empty()) return std::string();
+    return barcodeData(t.text, t.serial);
+}
+
+Result<std::string> RunRows::codeDataOf(std::size_t k, int offset) const {
+    const LabelText t = labelText(k, offset);
+    return codeData(t.text, t.serial, profile_);
 }
 
 // Lays out line k's barcode into out, or only checks it when out is null.
 Status RunRows::barcodeRow(std::size_t k, BarcodeBlockLayout* out) const {
     const BarcodeSlot& slot = barcodes_[k];
     if (!slot.status) return slot.status;
-    auto left = barcodeDataOf(k, 0);
-    if (!left) return fail(left.reason());
-    if (labels() > 2) return fail("barcodes print one or two labels across");
-    std::optional<std::string> right;
-    if (labels() == 2) {
-        auto data = barcodeDataOf(k, 1);
-        if (!data) return fail(data.reason());
-        right = std::move(*data);
+    // Each label its own symbol, of its own record or serial number.
+    std::array<std::string, kMaxAcross> data;
+    std::array<std::string_view, kMaxAcross> views;
+    const auto n = static_cast<std::size_t>(std::clamp(labels(), 1, kMaxAcross));
+    for (std::size_t j = 0; j < n; ++j) {
+        auto d = barcodeDataOf(k, static_cast<int>(j));
+        if (!d) return fail(d.reason());
+        data[j] = std::move(*d);
+        views[j] = data[j];
+        if (!out && !data[j].empty())
+            if (Status s = slot.line->check(data[j]); !s) return s;
     }
-    if (!out) {
-        if (Status s = slot.line->check(*left); !s || !right) return s;
-        return slot.line->check(*right);
-    }
-    return slot.line->layOut(*left, right, *out);
+    if (!out) return {};
+    return slot.line->layOut(std::span<const std::string_view>(views.data(), n), *out);
 }
 
 LineFault RunRows::checkRow() const {
@@ -296,53 +338,87 @@ void RunRows::prepareCode(std::size_t count) {
     }
 }
 
-// The 2D code's row: every line but the code's as text beside the symbols.
+void RunRows::layTextLine(std::size_t k, TextLine& out) const {
+    if (!recordsAcross_) {
+        lines_[k].layOut(row_, out);
+        return;
+    }
+    texts_.resize(slots_.size());
+    for (std::size_t j = 0; j < slots_.size(); ++j)
+        texts_[j] = slots_[j][k];
+    layLabelsLine(out, shapes_[k], texts_, row_, run_.across, table_, serialShift_);
+}
+
+// Each label's symbol of the 2D code's row.
+Status RunRows::layOutSymbols(RowLayout& out) const {
+    if (!codeStatus_) return codeStatus_;
+    const auto k = static_cast<std::size_t>(code_->line() - 1);
+    std::vector<std::string> data;
+    for (int j = 0; j < labels(); ++j) {
+        auto d = codeDataOf(k, j);
+        if (!d) return fail(d.reason());
+        data.push_back(std::move(*d));
+    }
+    return code_->layOut(data, labelLeft_, out);
+}
+
+// The 2D code's row: its symbols, and every other line beside them: text,
+// or a barcode block in the room the symbol leaves.
 LineFault RunRows::layOutMatrix(RowLayout& out, Items& items) const {
     out.mode = RunMode::matrix;
-    for (std::size_t k = 0; k < lines_.size(); ++k)
-        if (lines_[k].refused()) {
-            lines_[k].layOut(row_, items.text());
+    const std::size_t count = recordsAcross_ ? shapes_.size() : lines_.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (!recordsAcross_ && !lines_[k].refused()) continue;
+        TextLine line;
+        layTextLine(k, line);
+        if (line.refused) {
+            items.text() = std::move(line);
             out.refusedLine = static_cast<int>(k) + 1;
             return {};
         }
-    const auto k = static_cast<std::size_t>(code_->line() - 1);
-    Status made = codeStatus_;
-    std::vector<std::string> data;
-    for (int j = 0; j < labels() && made; ++j) {
-        std::optional<WideInt> serial;
-        if (lines_[k].hasSerial()) serial = lines_[k].serialValue(row_) + j;
-        auto d = codeData(design_.lines[k].text, serial, profile_);
-        if (!d)
-            made = fail(d.reason());
-        else
-            data.push_back(std::move(*d));
     }
-    if (made) made = code_->layOut(data, labelLeft_, out);
-    if (!made) return {code_->line(), made.reason()};
-    double y = 0;
-    for (std::size_t n = 1; n <= lines_.size(); ++n) {
-        if (static_cast<int>(n) != code_->line()) {
-            TextLine& text = items.text();
-            lines_[n - 1].layOut(row_, text);
-            text.top = y;
+    if (Status made = layOutSymbols(out); !made) return {code_->line(), made.reason()};
+    // Where each line's top is, in inches from the row's top.
+    std::array<double, kLabelSlots + 1> tops{};
+    for (std::size_t n = 1; n <= count; ++n)
+        tops[n] =
+            tops[n - 1] +
+            (profile_.stock.sixthLine(design_.lineCount, static_cast<int>(n)) ? 1.0 / 6 : 1.0 / 8);
+    for (std::size_t n = 1; n <= count; ++n) {
+        const std::size_t i = n - 1;
+        if (static_cast<int>(n) == code_->line()) continue;
+        if (anyBarcode_ && barcodes_[i].covered) continue;
+        if (anyBarcode_ && barcodes_[i].active) {
+            BarcodeBlockLayout& block = items.barcode();
+            if (Status s = barcodeRow(i, &block); !s) return {static_cast<int>(n), s.reason()};
+            block.top = tops[i];
+            if (block.textUnder)
+                block.textUnder->top = tops[static_cast<std::size_t>(block.line + block.lines - 2)];
+            continue;
         }
-        y += profile_.stock.sixthLine(design_.lineCount, static_cast<int>(n)) ? 1.0 / 6 : 1.0 / 8;
+        TextLine& text = items.text();
+        layTextLine(i, text);
+        text.top = tops[i];
     }
     return {};
 }
 
-void RunRows::layOutAcross(RowLayout& out, Items& items) const {
-    texts_.resize(slots_.size());
+LineFault RunRows::layOutAcross(RowLayout& out, Items& items) const {
     for (std::size_t k = 0; k < shapes_.size(); ++k) {
-        for (std::size_t j = 0; j < slots_.size(); ++j)
-            texts_[j] = slots_[j][k];
+        if (anyBarcode_ && (barcodes_[k].covered || barcodes_[k].active)) {
+            if (barcodes_[k].covered) continue;
+            if (Status s = barcodeRow(k, &items.barcode()); !s)
+                return {static_cast<int>(k) + 1, s.reason()};
+            continue;
+        }
         TextLine& text = items.text();
-        layLabelsLine(text, shapes_[k], texts_, row_, run_.across, table_, serialShift_);
+        layTextLine(k, text);
         if (text.refused) {
             out.refusedLine = static_cast<int>(k) + 1;
-            return;
+            break;
         }
     }
+    return {};
 }
 
 LineFault RunRows::layOutPlain(RowLayout& out, Items& items) const {
@@ -375,16 +451,11 @@ LineFault RunRows::layOut(RowLayout& out) const {
     out.refusedLine = 0;
     // A line whose kind is refused refuses every row.
     if (kindFault_.line) return {kindFault_.line, kindFault_.reason};
-    if (recordsAcross_ || run_.across > 2 || code_) {
-        // The barcode's bit images know one or two copies of one record.
-        if (LineFault fault = acrossBarcodeFault(design_, run_); fault.line) return fault;
-    }
+    if (code_) return layOutMatrix(out, items);
     if (recordsAcross_) {
         out.mode = RunMode::recordsAcross;
-        layOutAcross(out, items);
-        return {};
+        return layOutAcross(out, items);
     }
-    if (code_) return layOutMatrix(out, items);
     return layOutPlain(out, items);
 }
 
@@ -557,34 +628,6 @@ std::optional<ExactDecimal> firstSerialStart(const LabelDesign& design) {
     return std::nullopt;
 }
 
-LineFault acrossBarcodeFault(const LabelDesign& design, const PrintRun& run) {
-    const bool records = run.merge.recordsAcross && run.merge.directiveLine > 0;
-    // The symbol's bands carry one record a label, and its rows print the
-    // other lines as text: a barcode beside it would print as its digits.
-    const int codeLine = codeLineOf(design);
-    int barcodeLine = 0;
-    for (int n = 1; n <= std::clamp<int>(design.lineCount, 0, kLabelSlots); ++n) {
-        auto kind = readLineKind(design.line(n).styles.field());
-        if (!barcodeLine && kind && kind->barcode && !design.line(n).text.empty()) barcodeLine = n;
-    }
-    if (codeLine && records)
-        return {codeLine,
-                "a 2D code is not printed records across (%A): print the label without %A", 0};
-    if (codeLine && barcodeLine)
-        return {barcodeLine,
-                "a barcode does not print on a label with a 2D code: print them on labels of "
-                "their own",
-                0};
-    if (!records && run.across <= 2) return {};
-    if (barcodeLine)
-        return {barcodeLine,
-                records ? "a barcode is not printed records across (%A): print the label "
-                          "without %A"
-                        : "a barcode prints one or two across, not " + std::to_string(run.across),
-                0};
-    return {};
-}
-
 LineFault prescanBarcodes(LabelDesign design, PrintRun run, const PrinterProfile& profile,
                           std::optional<MergeFile> merge, const SerialShift& serialShift) {
     bool any = false;
@@ -594,15 +637,16 @@ LineFault prescanBarcodes(LabelDesign design, PrintRun run, const PrinterProfile
     }
     if (!any) return {};
     if (KindFault fault = designKindFault(design); fault.line) return {fault.line, fault.reason};
-    if (LineFault fault = acrossBarcodeFault(design, run); fault.line) return fault;
     if (LineFault fault = checkDesignBarcodes(design, profile); fault.line) return fault;
     const bool merged = run.merge.directiveLine > 0;
     if (!merged) merge.reset();
     // Records that cannot be read twice (standard input) are checked as they print.
     if (merged && !merge) return {};
     RunRows rows(design, run, profile, merge, serialShift);
+    // Records across, every row has records of its own.
+    const bool every = run.merge.recordsAcross;
     while (rows.next()) {
-        if (rows.row() != 1 && rows.row() != run.rows) continue;
+        if (!every && rows.row() != 1 && rows.row() != run.rows) continue;
         if (LineFault fault = rows.checkRow(); fault.line) {
             if (merged) fault.record = rows.pass();
             return fault;

@@ -98,8 +98,12 @@ class RunRows {
     void prepareCode(std::size_t count);
     class Items;
     LineFault layOutMatrix(RowLayout& out, Items& items) const;
+    Status layOutSymbols(RowLayout& out) const;
     LineFault layOutPlain(RowLayout& out, Items& items) const;
-    void layOutAcross(RowLayout& out, Items& items) const;
+    LineFault layOutAcross(RowLayout& out, Items& items) const;
+    // Line k of the row as text: the pass's line, or records across each
+    // label's own.
+    void layTextLine(std::size_t k, TextLine& out) const;
     void prepareLine(std::size_t k);
     void makeShapes();
     // Records across: fills the labels of the next row; false at the end.
@@ -107,9 +111,22 @@ class RunRows {
     // Records across: the next record with labels to print, its lines in
     // the design; false when none is left.
     bool takeRecord();
-    void prepareBarcodes(std::size_t count);
-    // The barcode of line k for the label `offset` places right of the row's first.
+    // The barcodes of lines 0..count-1, which lines print and which lie
+    // under bars read from design's texts.
+    void prepareBarcodes(std::size_t count, const LabelDesign& design);
+    void prepareAcrossBarcodes();
+    // The barcode of line k for the label `offset` places right of the row's
+    // first (records across: empty for a blank label), and the 2D code's.
     Result<std::string> barcodeDataOf(std::size_t k, int offset) const;
+    // Line k's text on that label, and its serial number.
+    struct LabelText {
+        std::string_view text;
+        std::optional<WideInt> serial;
+    };
+    LabelText labelText(std::size_t k, int offset) const;
+    Result<std::string> codeDataOf(std::size_t k, int offset) const;
+    // Records across: the serial number of text on label j of the row.
+    std::optional<WideInt> acrossSerial(std::string_view text, int j) const;
     Status barcodeRow(std::size_t k, BarcodeBlockLayout* out) const;
 
     LabelDesign& design_;
@@ -141,6 +158,8 @@ class RunRows {
     KindFault kindFault_; // the first line whose kind is refused
     std::vector<std::vector<std::string>> slots_;
     mutable std::vector<std::string> texts_; // a line of each label, as layOut gathers them
+    LabelDesign rowDesign_;                  // the design with the row's filled lines
+    std::uint32_t acrossLines_ = 0;          // lines filled on some label of the row, a bit each
     int filled_ = 0;
     long pending_ = 0;
 
@@ -217,11 +236,6 @@ std::string runTitle(const std::string& name, const RunSize& size);
 // the same digits between them) with each merge record read from merge, a
 // second opening of the run's merge file. The first fault found; line 0
 // when every barcode can be made. Reads nothing when no line is a barcode.
-// A barcode line in a run its bit images cannot print: records across, or
-// more than two across; a 2D code records across, or a barcode on a label
-// with a 2D code; line 0 when there is none.
-LineFault acrossBarcodeFault(const LabelDesign& design, const PrintRun& run);
-
 LineFault prescanBarcodes(LabelDesign design, PrintRun run, const PrinterProfile& profile,
                           std::optional<MergeFile> merge, const SerialShift& serialShift = {});
 

@@ -252,11 +252,11 @@ BarCheck checkRowPitch(const RenderedPicture& pic) {
             continue;
         }
         for (std::size_t k = 0; k < list.size(); ++k) {
-            double drift =
-                list[k]->inches.top - first[k]->inches.top - static_cast<double>(row - firstRow);
+            double drift = list[k]->inches.top - first[k]->inches.top -
+                           static_cast<double>(row - firstRow) * pic.layout.rowPitch;
             if (std::fabs(drift) > slack)
                 out.faults.push_back("row " + std::to_string(row) + " lies " + inches(drift) +
-                                     " from where an inch a row puts it");
+                                     " from where the row pitch puts it");
         }
     }
     return out;

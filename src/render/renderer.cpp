@@ -343,7 +343,8 @@ std::string symbolName(const SymbolArea& symbol, int across, std::string_view ki
 
 PixelBox pixelBox(const RenderedPicture& pic, const InkArea& area, double margin) {
     const StockLayout& l = pic.layout;
-    const int stockBottom = l.py(static_cast<double>(l.labelRows));
+    // Rows of the stock's own pitch, 1.5 inches on the taller stock.
+    const int stockBottom = l.py(static_cast<double>(l.labelRows) * l.rowPitch);
     PixelBox b;
     b.x0 = std::max(0, l.px(area.left - margin));
     b.y0 = std::max(0, l.py(area.top - margin));

@@ -175,10 +175,17 @@ bool barcodesCanPrint(FieldEditor& editor, const LabelDesign& design, const Prin
     std::string where = "Line " + std::to_string(fault.line);
     if (fault.record) where += ", record " + std::to_string(fault.record);
     std::string message = where + ": " + fault.reason;
-    // Two rows of the cleared screen, then the acknowledgement.
+    // Up to three rows of the cleared screen, broken at blanks, then the
+    // acknowledgement.
     constexpr std::size_t kRow = 78;
-    console.printAt(10, 2, message.substr(0, kRow));
-    if (message.size() > kRow) console.printAt(11, 2, message.substr(kRow, kRow));
+    std::string_view rest = message;
+    for (int row = 10; row <= 12 && !rest.empty(); ++row) {
+        std::size_t cut = rest.size() > kRow ? rest.rfind(' ', kRow) : rest.size();
+        if (cut == std::string_view::npos || cut == 0) cut = std::min(kRow, rest.size());
+        console.printAt(row, 2, std::string(rest.substr(0, cut)));
+        rest.remove_prefix(cut);
+        if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    }
     console.printAt(13, 2, "Nothing was printed.  Press Enter to go back to the label.");
     editor.editField(fieldSpec(FieldKind::Text, 0));
     return false;

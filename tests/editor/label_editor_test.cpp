@@ -1,4 +1,5 @@
 #include "editor/label_editor.h"
+#include "print/code_line.h"
 
 #include "editor/editor_screen.h"
 #include "fields/field_editor.h"
@@ -150,8 +151,8 @@ TEST_F(LineEditing, FieldsAndDefaults) {
     EXPECT_EQ(screen().text(12, 1, 8), " ab     ");
     EXPECT_EQ(screen().text(13, 1, 8), "  Sc    ");
     // The text comes back cut to the line's 35 characters.
-    EXPECT_EQ(run("bz<enter><enter>"), "pitch 3");
-    EXPECT_EQ(design.line(2).styles, "BZ");
+    EXPECT_EQ(run("bc<enter><enter>"), "pitch 3");
+    EXPECT_EQ(design.line(2).styles, "BC");
     EXPECT_EQ(design.line(2).text, std::string(35, 'x'));
 }
 
@@ -419,6 +420,26 @@ TEST_F(LineEditing, ABarcodeThatCannotPrintIsSaidWhenItsLineIsLeft) {
     EXPECT_EQ(screen().text(22, 1, 30), std::string(30, ' '));
     // Fitting now, it moves on.
     EXPECT_EQ(run("<home><c-end>ASSET 7<enter>"), "pitch 3");
+}
+
+// A 2D code's field holds what the largest symbol the label holds carries,
+// past the 35 characters of its pitch; data that no symbol of the label
+// holds is said when the line is left, a word never cut.
+TEST_F(LineEditing, ACodeLinesFieldHoldsTheSymbolsDataAndTooMuchIsSaid) {
+    fill(5);
+    profile = loadPrinterProfile(std::filesystem::path(TAGWELL_SOURCE_DIR) /
+                                 "examples/epson-fx-9pin.cfg");
+    design.line(2) = {"1", "N", "Y", ""};
+    const std::string url = "https://nfpl.example/catalogue/items/2024/00000017/copy/0000001";
+    run("<down><enter><enter><enter>" + url + "<enter>");
+    // 63 digits fill a 25 x 25 QR code at M: the field holds them.
+    EXPECT_EQ(codeCapacity(design, 2, profile), 63u);
+    EXPECT_EQ(design.line(2).text, url) << "not cut at the pitch's 35";
+    // Cut at the blank before the data that would not fit the row.
+    EXPECT_EQ(screen().text(22, 1, 79),
+              "Line 2: the label holds a QR code of up to 25 x 25 modules:" + std::string(20, ' '));
+    // Short enough, it moves on.
+    EXPECT_EQ(run("<enter><home><c-end>https://nfpl.example/17<enter>"), "pitch 3");
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 #include "label/line_kind.h"
 #include "print/barcode_line.h"
 #include "print/code_line.h"
+#include "print/merge_source.h"
 #include "print/run_rows.h"
+#include "profile/bit_image.h"
 #include "profile/printer_profile.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +29,18 @@ std::string firstLine(const LabelLine& line, const std::string& codeStyles) {
     run.labelCount = 1;
     std::string bytes = composeRunBytes(d, run, fx(), std::nullopt);
     return bytes.substr(0, bytes.find('\r') + 1);
+}
+
+// An asset tag: a Code 128 over lines 1 and 2, a QR code on line 5.
+LabelDesign assetWithBarcode() {
+    LabelDesign d;
+    d.lineCount = 5;
+    d.line(1) = {"1", "N", "#", "NPL-|0001|"};
+    d.line(2) = {"1", "N", "", ""};
+    d.line(3) = {"1", "Y", "", "NORTHFIELD"};
+    d.line(4) = {"1", "Y", "", "LIBRARY"};
+    d.line(5) = {"1", "N", "Y", "https://nfpl.example/|0001|"};
+    return d;
 }
 
 TEST(CodeLine, TextLinesTakeTheRoomTheSymbolLeaves) {
@@ -95,44 +109,71 @@ TEST(CodeLine, DataTooLargeIsFoundBeforeAnythingIsSent) {
     run.labelCount = 4;
     LineFault fault = prescanBarcodes(d, run, fx(), std::nullopt, {});
     EXPECT_EQ(fault.line, 5);
-    EXPECT_NE(fault.reason.find("needs 29 x 29 modules"), std::string::npos) << fault.reason;
+    EXPECT_NE(fault.reason.find("\" needs 29 x 29 ("), std::string::npos) << fault.reason;
     d.line(5).text = "https://nfpl.example/|0001|";
     EXPECT_EQ(prescanBarcodes(d, run, fx(), std::nullopt, {}).line, 0);
 }
 
-// What the symbol's bands cannot carry is refused before anything is sent,
-// not printed as text or left out.
-TEST(CodeLine, RecordsAcrossAndABarcodeBesideAreRefused) {
+// Records across, each label its record's text and its own serial in its
+// code; a barcode beside the code, in the room the symbol leaves.
+TEST(CodeLine, RecordsAcrossAndABarcodeBesidePrintLabelByLabel) {
+    const PrinterProfile profile = fx();
     LabelDesign d;
     d.lineCount = 5;
-    d.line(1) = {"1", "N", "", "%F=TAGS.CSV %L=1 %A"};
+    d.line(1) = {"1", "N", "", "%F=TAGS %L=1 %A"};
     d.line(5) = {"1", "N", "Y", "https://nfpl.example/|0001|"};
     PrintRun run;
-    run.labelCount = 4;
+    run.labelCount = 1;
     run.across = 2;
-    run.merge.directiveLine = 1;
-    run.merge.linesPerRecord = 1;
-    run.merge.recordsAcross = true;
-    LineFault fault = prescanBarcodes(d, run, fx(), std::nullopt, {});
-    EXPECT_EQ(fault.line, 5);
-    EXPECT_EQ(fault.reason,
-              "a 2D code is not printed records across (%A): print the label without %A");
+    run.merge = findMergeDirective(d);
+    auto records = [] { return MergeFile::fromText("A\r\nB\r\nC\r\n", MergeFormat::Lines); };
+    EXPECT_EQ(prescanBarcodes(d, run, profile, records(), {}).line, 0);
+    std::optional<MergeFile> file = records();
+    RunRows rows(d, run, profile, file, {});
+    std::vector<std::string> codes, texts;
+    while (rows.next()) {
+        std::string out;
+        ASSERT_TRUE(rows.append(out)) << rows.fault().reason;
+        for (const MatrixMark& m : rows.lastLayout().matrices)
+            codes.push_back(m.data);
+        for (const TextRun& r : rows.lastLayout().items.at(0).text->runs)
+            texts.push_back(r.text);
+    }
+    EXPECT_EQ(codes,
+              (std::vector<std::string>{"https://nfpl.example/0001", "https://nfpl.example/0002",
+                                        "https://nfpl.example/0003"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"A", "B", "C"}));
 
-    run.merge = {};
-    d.line(1) = {"1", "N", "#", "ASSET|0001|"};
-    fault = prescanBarcodes(d, run, fx(), std::nullopt, {});
-    EXPECT_EQ(fault.line, 1);
-    EXPECT_EQ(fault.reason, "a barcode does not print on a label with a 2D code: print them on "
-                            "labels of their own");
+    // A Code 128 beside the QR code, two across: each label's bars begin
+    // past the symbol's room and end on the label.
+    LabelDesign both = assetWithBarcode();
+    run = PrintRun{};
+    run.labelCount = 2;
+    run.across = 2;
+    EXPECT_EQ(prescanBarcodes(both, run, profile, std::nullopt, {}).line, 0);
     std::optional<MergeFile> none;
+    RunRows tagRows(both, run, profile, none, {});
+    ASSERT_TRUE(tagRows.next());
     std::string out;
-    const PrinterProfile profile = fx();
-    RunRows rows(d, run, profile, none, {});
-    ASSERT_TRUE(rows.next());
-    EXPECT_FALSE(rows.append(out)) << "the print loop refuses it too";
-    EXPECT_EQ(rows.fault().line, 1);
-    d.line(1).styles = "";
-    EXPECT_EQ(prescanBarcodes(d, run, fx(), std::nullopt, {}).line, 0);
+    ASSERT_TRUE(tagRows.append(out)) << tagRows.fault().reason;
+    const RowLayout& row = tagRows.lastLayout();
+    ASSERT_EQ(row.matrices.size(), 2u);
+    const BarcodeBlockLayout* bars = nullptr;
+    for (const RowItem& item : row.items)
+        if (item.barcode) bars = &*item.barcode;
+    ASSERT_NE(bars, nullptr);
+    ASSERT_EQ(bars->symbols.size(), 2u);
+    CodeRows code;
+    ASSERT_TRUE(code.prepare(*readLineKind("Y")->code, 5, 5, profile));
+    const int dpi = bitImageMode(profile)->dpi;
+    for (const BarcodeMark& m : bars->symbols) {
+        const double left = profile.stock.labelLeft(m.label);
+        EXPECT_GE(m.left, left * dpi + code.room() * dpi - 1) << m.label;
+        const int end = m.left + (m.quietLeft + m.modules.width + m.quietRight) * m.x;
+        EXPECT_LE(end, (left + profile.stock.width) * dpi) << m.label;
+    }
+    EXPECT_EQ(bars->symbols[0].data, "NPL-0001");
+    EXPECT_EQ(bars->symbols[1].data, "NPL-0002");
 }
 
 // A conflict of kinds refuses the run at its line, before anything is sent

@@ -3,7 +3,11 @@
 #include "print/run_rows.h"
 #include "sample_profile.h"
 
+#include "profile/printer_profile.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -104,25 +108,54 @@ TEST(RecordsAcross, ThePitchFitsTheLongestTextOfTheRow) {
 namespace tagwell {
 namespace {
 
-// The bit images of a barcode hold one record, once or twice: records
-// across, or three across, a barcode line is refused, not printed as text.
-TEST(RecordsAcross, ABarcodeLineIsRefused) {
-    PrinterProfile profile = test::sampleProfile();
-    profile.stock.across = 4;
-    for (const char* directive : {"%F=N %L=1 %A", "%F=N %L=1"}) {
-        LabelDesign design = mailingLabel(directive);
-        design.line(3) = {"1", "N", "#", "12345"};
-        PrintRun printRun;
-        printRun.labelCount = 1;
-        printRun.across = std::string(directive).find("%A") != std::string::npos ? 2 : 3;
-        printRun.merge = findMergeDirective(design);
-        std::optional<MergeFile> file = MergeFile::fromText("Ann\r\n", MergeFormat::Lines);
-        RunRows rows(design, printRun, profile, file);
-        ASSERT_TRUE(rows.next());
-        std::string out;
-        EXPECT_FALSE(rows.append(out)) << directive;
-        EXPECT_EQ(rows.fault().line, 3) << directive;
-        EXPECT_TRUE(out.empty()) << directive;
+// Each label of a row carries its own barcode: records across its record's
+// (a blank label of the last row none), three across its own serial number.
+TEST(RecordsAcross, EachLabelCarriesItsOwnBarcode) {
+    const PrinterProfile profile = loadPrinterProfile(std::filesystem::path(TAGWELL_SOURCE_DIR) /
+                                                      "examples/epson-fx-9pin.cfg");
+    struct Case {
+        const char* line1;
+        const char* records; // none: no merge
+        int count, across;
+        std::vector<std::vector<std::string>> rows; // each row's symbols, left to right
+    } cases[] = {
+        {"%F=N %L=1 %A", "A-1\r\nB-2\r\nC-3\r\n", 1, 2, {{"A-1", "B-2"}, {"C-3"}}},
+        {"T|01|", nullptr, 6, 3, {{"T01", "T02", "T03"}, {"T04", "T05", "T06"}}},
+        {"T|01|", nullptr, 4, 4, {{"T01", "T02", "T03", "T04"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line1);
+        LabelDesign design;
+        design.lineCount = 4;
+        design.line(1) = {"1", "N", "#", c.line1};
+        design.line(2) = {"1", "N", "", ""};
+        design.line(3) = {"1", "Y", "", "TAG"};
+        PrintRun run;
+        run.labelCount = static_cast<std::int16_t>(c.count);
+        run.across = c.across;
+        run.merge = findMergeDirective(design);
+        auto records = [&] {
+            std::optional<MergeFile> file;
+            if (c.records) file = MergeFile::fromText(c.records, MergeFormat::Lines);
+            return file;
+        };
+        EXPECT_EQ(prescanBarcodes(design, run, profile, records()).line, 0);
+        std::optional<MergeFile> file = records();
+        RunRows rows(design, run, profile, file);
+        std::vector<std::vector<std::string>> got;
+        while (rows.next()) {
+            std::string out;
+            ASSERT_TRUE(rows.append(out)) << rows.fault().reason;
+            const BarcodeBlockLayout& block = *rows.lastLayout().items.at(0).barcode;
+            got.emplace_back();
+            int start = -1;
+            for (const BarcodeMark& m : block.symbols) {
+                got.back().push_back(m.data);
+                EXPECT_GT(m.labelStart, start) << "each on a label right of the last";
+                start = m.labelStart;
+            }
+        }
+        EXPECT_EQ(got, c.rows);
     }
 }
 

@@ -218,6 +218,49 @@ TEST(BarcodeRoundTrip, SerialsAndMergedRecordsReadBackLabelByLabel) {
     }
 }
 
+// Each label its own symbol wherever text goes: three and four across on
+// the asset-tag stock, records across (a part-filled last row), and a QR
+// code beside the bars; read back label by label, with the bars' geometry.
+TEST(BarcodeRoundTrip, ThreeAndFourAcrossRecordsAcrossAndBesideAQrCode) {
+    for (const char* name : kGraphicsProfiles) {
+        for (const char* stock : {"2.5x15-16-3across.txt", "2.5x15-16-4across.txt"}) {
+            const PrinterProfile p = onStock(name, stock);
+            const int across = p.stock.across;
+            SCOPED_TRACE(std::string(name) + " on " + stock);
+            Printed serial =
+                print(tag("#", "NPL-|0007|"), p, static_cast<std::int16_t>(2 * across), across);
+            std::vector<std::string> want;
+            for (int k = 0; k < 2 * across; ++k)
+                want.push_back("NPL-" + std::string(k + 7 < 10 ? "000" : "00") +
+                               std::to_string(k + 7));
+            EXPECT_EQ(decoded(serial.picture), want);
+            EXPECT_EQ(geometry(serial, p, Symbology::Code128), "");
+        }
+        SCOPED_TRACE(name);
+        const PrinterProfile p = bundled(name);
+        LabelDesign merged = tag("*", "%F=IDS.CSV %L=1 %A");
+        auto csv = [](const char* text) { return MergeFile::fromText(text, MergeFormat::Csv); };
+        Printed records = print(merged, p, 1, 2, csv("PC-1\r\nPC-22\r\nPC-333\r\nPC-4444\r\n"));
+        EXPECT_EQ(decoded(records.picture),
+                  (std::vector<std::string>{"PC-1", "PC-22", "PC-333", "PC-4444"}));
+        EXPECT_EQ(geometry(records, p, Symbology::Code39), "");
+        EXPECT_EQ(decoded(print(merged, p, 1, 2, csv("PC-1\r\nPC-22\r\nPC-333\r\n")).picture),
+                  (std::vector<std::string>{"PC-1", "PC-22", "PC-333"}));
+
+        // The asset tag: a QR code of its URL and a Code 128 of its number.
+        LabelDesign both = tag("#", "NPL-|0001|");
+        both.line(2).center = "N";
+        both.line(5) = {"1", "N", "Y", "https://nfpl.example/|0001|"};
+        Printed tags = print(both, p, 2, 2);
+        std::vector<std::string> got = decoded(tags.picture);
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got,
+                  (std::vector<std::string>{"NPL-0001", "NPL-0002", "https://nfpl.example/0001",
+                                            "https://nfpl.example/0002"}));
+        EXPECT_TRUE(checkRowPitch(tags.picture).ok());
+    }
+}
+
 // Each bar of each band is whole modules less the one column that the ink
 // spreads; the fault names the first that is not.
 std::string barWidthFault(const std::string& s, const BitImageMode& mode) {

@@ -39,10 +39,14 @@ std::string codeMargins(const RenderedPicture& pic, const LabelDesign& d, const 
     const CodeGraphics g = *codeGraphicsFor(p);
     const int quiet = spec->kind == CodeKind::qr ? 4 : 1; // the standards'
     std::string faults;
-    for (const SymbolArea& s : pic.symbols)
+    for (const SymbolArea& s : pic.symbols) {
+        // Bars beside the code are no 2D symbol: theirs is the bars' check.
+        const InkArea& a = s.inches;
+        if (a.right - a.left > 1.5 * (a.bottom - a.top)) continue;
         faults += join(
             checkCodeMargins(pic, s, quiet * g.moduleWidth(), quiet * g.moduleHeight(), 1.0 / 16)
                 .faults);
+    }
     return faults;
 }
 
@@ -125,6 +129,53 @@ TEST(CodeLabel, MergedRecordsRoundTripOneAndTwoAcross) {
     }
 }
 
+// Wherever text goes, codes go: three and four across on the asset-tag
+// stock, records across, and on the 4 x 1-7/16 in stock the larger symbol
+// its height holds, alone and beside a barcode; every label its own code.
+TEST(CodeLabel, ThreeAndFourAcrossRecordsAcrossAndTheTallerStockRoundTrip) {
+    const std::vector<std::string> urls = {"https://nfpl.example/a/17", "https://nfpl.example/b/23",
+                                           "https://nfpl.example/c/5", "https://nfpl.example/d/9"};
+    std::string csv;
+    for (const std::string& u : urls)
+        csv += u + "\r\n";
+    // 41 bytes: a 29 x 29 QR code at M, more than a 15/16-inch label holds.
+    const std::string longUrl = "https://nfpl.example/assets/tag/00|00001|";
+    for (const char* name :
+         {"epson-fx-9pin", "epson-lq-24pin", "epson-lq-852", "epson-lq-866", "ibm-proprinter"}) {
+        for (const char* stock : {"2.5x15-16-3across.txt", "2.5x15-16-4across.txt"}) {
+            const PrinterProfile p = onStock(name, stock);
+            const int across = p.stock.across;
+            std::vector<std::string> want;
+            for (int i = 1; i <= 2 * across; ++i)
+                want.push_back("A-000" + std::to_string(i));
+            for (const char* styles : {"Y", "Z>"})
+                EXPECT_EQ(decodedRun(assetTag(styles, "A-|0001|"), p, 2 * across, across), want)
+                    << name << " on " << stock << " " << styles;
+        }
+        const PrinterProfile p = bundled(name);
+        EXPECT_EQ(decodedRun(assetTag("Y", "%F=URLS.CSV %L=1 %A"), p, 1, 2, nullptr,
+                             MergeFile::fromText(csv, MergeFormat::Csv)),
+                  urls)
+            << name << " records across";
+
+        const PrinterProfile tall = onStock(name, "4x1-7-16-1across.txt");
+        LabelDesign big = assetTag("Y", longUrl);
+        big.lineCount = 8;
+        std::string problem;
+        EXPECT_EQ(decodedRun(big, tall, 2, 1, &problem),
+                  (std::vector<std::string>{"https://nfpl.example/assets/tag/0000001",
+                                            "https://nfpl.example/assets/tag/0000002"}))
+            << name << " " << problem;
+        // Beside a Code 128 of the asset number, still the larger symbol.
+        big.line(6) = {"1", "N", "#", "NPL-|0001|"};
+        std::vector<std::string> read = decodedRun(big, tall, 1, 1, &problem);
+        std::sort(read.begin(), read.end());
+        EXPECT_EQ(read,
+                  (std::vector<std::string>{"NPL-0001", "https://nfpl.example/assets/tag/0000001"}))
+            << name << " " << problem;
+    }
+}
+
 // Text beyond ASCII, typed in the printer's table: what ISO 8859-1 holds
 // goes in as such, the rest as UTF-8 under its ECI; zbar and libdmtx (the
 // preview's readers) give the text typed, QR code and Data Matrix alike.
@@ -193,8 +244,10 @@ TEST(CodeLabel, DataTooLongForTheLabelIsRefusedNamingTheSize) {
     const PrinterProfile fx = bundled("epson-fx-9pin");
     std::string problem;
     decodedRun(assetTag("Y++", "https://tag.example/assets/records/|0001|"), fx, 1, 1, &problem);
-    EXPECT_NE(problem.find("needs 37 x 37 modules"), std::string::npos) << problem;
-    EXPECT_NE(problem.find("the label holds 25 x 25"), std::string::npos) << problem;
+    EXPECT_EQ(problem.substr(0, 61),
+              "the label holds a QR code of up to 25 x 25 modules: \"https://");
+    EXPECT_NE(problem.find("\" needs 37 x 37 (1.25 in with its quiet zone)"), std::string::npos)
+        << problem;
 }
 
 } // namespace

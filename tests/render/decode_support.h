@@ -5,9 +5,12 @@
 #include "render/bar_geometry.h"
 #include "render/symbol_reading.h"
 #include "render_support.h"
+#include "textio/text_reader.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace tagwell::test {
@@ -50,6 +53,18 @@ inline std::string decodeOnly(const RenderedPicture& pic, Decoders use = Decoder
     if (!found) throw std::runtime_error(found.reason());
     if (found->size() != 1 || !(*found)[0].symbol.decoded) return {};
     return (*found)[0].symbol.data;
+}
+
+// A bundled profile on one of the example stocks (examples/stocks).
+inline PrinterProfile onStock(const std::string& name, const std::string& stock) {
+    auto text = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    TextReader reader(text(kExamples / (name + ".cfg")) + text(kExamples / "stocks" / stock));
+    return parsePrinterProfile(reader, name + " on " + stock);
 }
 
 inline bool checkRowPitchOf(const RenderedPicture& pic) {

@@ -1,6 +1,7 @@
 #include "screens/print_setup.h"
 
 #include "fields/field_editor.h"
+#include "profile/printer_profile.h"
 #include "sample_profile.h"
 #include "temp_dir.h"
 #include "textio/file_names.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -268,6 +270,33 @@ TEST(PrintSetup, OneLineDesignPrintsOneAcrossWithoutAsking) {
     EXPECT_EQ(r.exit, SetupExit::Print);
     EXPECT_EQ(rig.run.across, 1);
     EXPECT_EQ(rig.con.screen().text(12), at(27, "Press any key to interrupt."));
+}
+
+// A code that cannot print is told on rows before anything is sent, broken
+// at blanks: no word is split between two rows.
+TEST(PrintSetup, ARefusedCodeIsToldOnTwoRowsBrokenAtABlank) {
+    Rig rig;
+    rig.profile = loadPrinterProfile(std::filesystem::path(TAGWELL_SOURCE_DIR) /
+                                     "examples/epson-fx-9pin.cfg");
+    rig.design.line(5) = {"1", "N", "Y", "https://tag.example/assets/records/and/more/|0001|"};
+    std::vector<std::string> rows;
+    rig.con.onKeyRead([&] {
+        if (rig.con.screen().text(13).find("Nothing was printed") != std::string::npos)
+            rows = {rig.con.screen().text(10), rig.con.screen().text(11),
+                    rig.con.screen().text(12)};
+    });
+    rig.setUp("1<enter>N<enter>1<enter><enter>");
+    ASSERT_EQ(rows.size(), 3u);
+    auto trimmed = [](std::string r) {
+        r.erase(0, r.find_first_not_of(' '));
+        r.erase(r.find_last_not_of(' ') + 1);
+        return r;
+    };
+    EXPECT_EQ(trimmed(rows[0]) + " " + trimmed(rows[1]) + " " + trimmed(rows[2]),
+              "Line 5: the label holds a QR code of up to 25 x 25 modules: "
+              "\"https://tag.example/assets/records/and/more/0001\" needs 33 x 33 (1.14 in with "
+              "its quiet zone)");
+    EXPECT_EQ(rows[0].substr(0, 9), " Line 5: ");
 }
 
 } // namespace
