@@ -65,6 +65,9 @@ childEnvironment(const std::string& term, const std::string& lang,
                  const std::vector<std::pair<std::string, std::string>>& extra) {
     std::vector<std::string> env{"TERM=" + term, "PATH=/usr/bin:/bin", "HOME=" + home.string()};
     if (!lang.empty()) env.push_back("LANG=" + lang);
+    // The leak checker's suppressions of the sanitizer run reach the program too.
+    if (const char* lsan = std::getenv("LSAN_OPTIONS"))
+        env.push_back(std::string("LSAN_OPTIONS=") + lsan);
     for (const auto& [name, value] : extra)
         env.push_back(name + "=" + value);
     return env;
